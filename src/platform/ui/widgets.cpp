@@ -1,0 +1,181 @@
+#include "platform/ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wick {
+
+// ---- Widget ----
+
+Vec2 Widget::scaledSize() const {
+  const Vec2 s = gameObject().worldScale();
+  return {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
+}
+
+bool Widget::contains(Vec2 ui) const {
+  const Vec2 c = center();
+  const Vec2 h = scaledSize() * 0.5f;
+  return ui.x >= c.x - h.x && ui.x <= c.x + h.x && ui.y >= c.y - h.y && ui.y <= c.y + h.y;
+}
+
+bool Widget::tapPoint(Vec2& screen, bool& isWidget) const {
+  if (!raycastTarget || !enabled()) return false;
+  screen = engine().camera().uiToScreen(center());
+  isWidget = true;
+  return true;
+}
+
+// ---- Button ----
+
+Button::State Button::state() const {
+  if (!interactable) return State::Disabled;
+  if (pressed_) return State::Pressed;
+  if (hover_) return State::Hover;
+  return State::Normal;
+}
+
+Color Button::stateColor() const {
+  switch (state()) {
+    case State::Normal:
+      return defaultColor;
+    case State::Hover:
+      return hoverColor;
+    case State::Pressed:
+      return pressedColor;
+    case State::Disabled:
+      return disabledColor;
+  }
+  return defaultColor;
+}
+
+const std::string& Button::stateSprite() const {
+  switch (state()) {
+    case State::Normal:
+      return normalSprite;
+    case State::Hover:
+      return hoverSprite.empty() ? normalSprite : hoverSprite;
+    case State::Pressed:
+      return pressedSprite.empty() ? normalSprite : pressedSprite;
+    case State::Disabled:
+      return disabledSprite.empty() ? normalSprite : disabledSprite;
+  }
+  return normalSprite;
+}
+
+// ---- Toggle ----
+
+void Toggle::setValue(bool on) {
+  if (value_ == on) return;
+  value_ = on;
+  if (on && !group.empty() && gameObject().activeInHierarchy()) {
+    // Radio group: the other toggles of the group switch off.
+    std::vector<Toggle*> mates;
+    engine().forEachObject([&](GameObject& o) {
+      if (!o.activeInHierarchy()) return;
+      for (auto* t : o.getComponents<Toggle>()) {
+        if (t != this && t->group == group && t->value_) mates.push_back(t);
+      }
+    });
+    for (Toggle* t : mates) t->setValue(false);
+  }
+  if (onValueChanged) onValueChanged(on);
+}
+
+// ---- ProgressBar ----
+
+void ProgressBar::setValue(float v) {
+  if (std::isnan(v)) v = 0.0f;
+  value_ = std::clamp(v, 0.0f, 1.0f);
+}
+
+// ---- ScaleTween ----
+
+void ScaleTween::advance(float dt) {
+  if (!enabled()) {
+    factor_ = 1.0f;
+    return;
+  }
+  phase_ += dt / std::max(0.05f, period);
+  phase_ -= std::floor(phase_);
+  // A soft pulse: up and back with an eased sine.
+  factor_ = 1.0f + amplitude * 0.5f * (1.0f - std::cos(2.0f * kPi * phase_));
+  gameObject().setLocalScale(baseScale * factor_);
+}
+
+void ScaleTween::onDeactivate() {
+  factor_ = 1.0f;
+  phase_ = 0.0f;
+  if (gameObject().localScale() != baseScale) gameObject().setLocalScale(baseScale);
+}
+
+// ---- UiSystem ----
+
+UiSystem& UiSystem::of(Engine& engine) {
+  if (auto* s = engine.system<UiSystem>()) return *s;
+  return static_cast<UiSystem&>(engine.addSystem(std::make_unique<UiSystem>()));
+}
+
+Widget* UiSystem::widgetAt(Engine& engine, Vec2 ui) const {
+  Widget* best = nullptr;
+  engine.forEachObject([&](GameObject& o) {
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    for (auto* w : o.getComponents<Widget>()) {
+      if (!w->enabled() || !w->raycastTarget || !w->contains(ui)) continue;
+      // Later objects draw on top at equal depth.
+      if (!best || w->depth >= best->depth) best = w;
+    }
+  });
+  return best;
+}
+
+void UiSystem::beforeFrame(Engine& engine) {
+  const Touch& t = engine.input().touch;
+  const Vec2 ui = engine.camera().screenToUi(t.screen);
+  touchOnWidget_ = false;
+  // Hover follows the pointer while nothing is held.
+  engine.forEachObject([&](GameObject& o) {
+    for (auto* b : o.getComponents<Button>()) b->hover_ = false;
+  });
+  Widget* under = widgetAt(engine, ui);
+  if (auto* b = dynamic_cast<Button*>(under); b && !t.began && !t.held) b->hover_ = true;
+
+  if (t.began) {
+    pressed_ = under ? ObjectRef(&under->gameObject()) : ObjectRef();
+    if (under) touchOnWidget_ = true;
+    if (auto* b = dynamic_cast<Button*>(under); b && b->interactable) b->pressed_ = true;
+  }
+  if (t.held && pressed_) touchOnWidget_ = true;
+  if (t.ended) {
+    GameObject* po = pressed_.get();
+    pressed_ = {};
+    if (!po || !po->activeInHierarchy()) return;
+    // The click goes to the widget pressed, when the release is still over it.
+    if (auto* b = po->getComponent<Button>()) {
+      const bool click = b->pressed_ && b->interactable && b->enabled() && b->contains(ui);
+      b->pressed_ = false;
+      if (click) {
+        ++b->clicks_;
+        if (b->onClick) b->onClick();
+      }
+    } else if (auto* tg = po->getComponent<Toggle>()) {
+      if (tg->interactable && tg->enabled() && tg->contains(ui)) {
+        // A toggle in a group is only switched on by a press; off comes from its mates.
+        if (!tg->group.empty()) {
+          tg->setValue(true);
+        } else {
+          tg->setValue(!tg->value());
+        }
+      }
+    }
+  }
+}
+
+void UiSystem::afterFrame(Engine& engine) {
+  const float dt = engine.clock().frameTime;
+  engine.forEachObject([&](GameObject& o) {
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    for (auto* tw : o.getComponents<ScaleTween>()) tw->advance(dt);
+  });
+}
+
+}  // namespace wick

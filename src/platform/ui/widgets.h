@@ -1,0 +1,168 @@
+#pragma once
+// The widget toolkit: labels, sprite widgets, buttons, toggles in groups, progress
+// bars and scale tweens. Widgets sit on objects of the "UI" layer; their object's
+// position is in UI canvas units (1080 wide, centred on (0, 0), y up). The UiSystem
+// hands each press to the topmost widget under it and runs the tweens.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+namespace wick {
+
+// Horizontal alignment of a label's text.
+enum class TextAlign { Left, Center, Right };
+
+// Base of every widget: a rectangle centred on its object, drawn in depth order.
+class Widget : public Component {
+ public:
+  Vec2 size{100.0f, 100.0f};  // UI units, before the object's scale
+  int depth = 0;              // higher draws on top and gets presses first
+  bool raycastTarget = true;  // takes presses
+  Color color;                // tint; alpha 0 hides it
+
+  // Centre in UI units (object position).
+  Vec2 center() const { return gameObject().position(); }
+  // Size in UI units, the object's scale included.
+  Vec2 scaledSize() const;
+  bool contains(Vec2 ui) const;
+  bool wantsSteps() const override { return false; }
+  bool tapPoint(Vec2& screen, bool& isWidget) const override;
+};
+
+class Label : public Widget {
+ public:
+  WICK_CLONEABLE(Label)
+  std::string text;
+  float fontSize = 56.0f;  // UI units
+  bool bold = false;
+  TextAlign align = TextAlign::Center;
+  Label() {
+    raycastTarget = false;
+    color = {0.16f, 0.13f, 0.1f, 1.0f};
+  }
+  void setText(const std::string& t) { text = t; }
+  // Opacity shortcut used by displays.
+  void setAlpha(float a) { color.a = a; }
+};
+
+// A picture from the sprite registry; `atlas` names the sheet it belongs to (a
+// skin swaps the sheet by name).
+class SpriteWidget : public Widget {
+ public:
+  WICK_CLONEABLE(SpriteWidget)
+  std::string atlas = "UIAtlas";
+  std::string sprite;
+  SpriteWidget() { raycastTarget = false; }
+  float width() const { return size.x; }
+  float height() const { return size.y; }
+  void setWidth(float w) { size.x = w; }
+  void setHeight(float h) { size.y = h; }
+};
+
+// A pressable widget; it tints (and, when state sprites are set, re-skins) the
+// sprite widget on its object by state, and calls onClick on a release over it.
+class Button : public Widget {
+ public:
+  WICK_CLONEABLE(Button)
+  enum class State { Normal, Hover, Pressed, Disabled };
+  bool interactable = true;
+  Color defaultColor{1.0f, 1.0f, 1.0f, 1.0f};
+  Color hoverColor{0.95f, 0.95f, 0.95f, 1.0f};
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+  Color disabledColor{0.55f, 0.55f, 0.55f, 0.6f};
+  std::string normalSprite, hoverSprite, pressedSprite, disabledSprite;
+  std::function<void()> onClick;
+
+  State state() const;
+  // The tint the button gives its sprite widget now.
+  Color stateColor() const;
+  // The sprite name for the current state ("" keeps the sprite widget's own).
+  const std::string& stateSprite() const;
+  // Presses and clicks made on it (tests).
+  int clicks() const { return clicks_; }
+
+ private:
+  friend class UiSystem;
+  bool pressed_ = false;
+  bool hover_ = false;
+  int clicks_ = 0;
+};
+
+// An on/off switch; toggles sharing a non-empty group form a radio group where
+// switching one on switches the others off.
+class Toggle : public Widget {
+ public:
+  WICK_CLONEABLE(Toggle)
+  std::string group;
+  bool interactable = true;
+  std::function<void(bool)> onValueChanged;
+
+  bool value() const { return value_; }
+  // Sets the value; a change fires onValueChanged (and may switch group mates off).
+  void setValue(bool on);
+  // Sets the value without notifying (scene building).
+  void setValueSilently(bool on) { value_ = on; }
+
+ private:
+  bool value_ = false;
+};
+
+// A bar whose value stays within 0..1.
+class ProgressBar : public Widget {
+ public:
+  WICK_CLONEABLE(ProgressBar)
+  Color fillColor{0.25f, 0.2f, 0.16f, 1.0f};
+  Color backColor{0.9f, 0.86f, 0.78f, 0.9f};
+  bool vertical = false;
+  float value() const { return value_; }
+  void setValue(float v);
+  ProgressBar() { raycastTarget = false; }
+
+ private:
+  float value_ = 0.0f;
+};
+
+// A soft pulse of its object's scale while enabled.
+class ScaleTween : public Component {
+ public:
+  WICK_CLONEABLE(ScaleTween)
+  float amplitude = 0.08f;  // extra scale at the top of the pulse
+  float period = 0.9f;      // seconds per pulse
+  Vec2 baseScale{1.0f, 1.0f};
+
+  // The scale factor now (1 when disabled).
+  float factor() const { return factor_; }
+  void advance(float dt);
+  void onCreate() override { baseScale = gameObject().localScale(); }
+  void onDeactivate() override;
+  bool wantsSteps() const override { return false; }
+
+ private:
+  float phase_ = 0.0f;
+  float factor_ = 1.0f;
+};
+
+// Delivers presses to widgets and runs tweens each frame.
+class UiSystem : public System {
+ public:
+  void beforeFrame(Engine& engine) override;
+  void afterFrame(Engine& engine) override;
+  void sceneLoaded(Engine&) override { pressed_ = {}; }
+  // The topmost widget that takes presses at a UI point, or null.
+  Widget* widgetAt(Engine& engine, Vec2 ui) const;
+  // Whether the touch of this frame went to a widget.
+  bool touchOnWidget() const { return touchOnWidget_; }
+  // Makes sure an engine has the system.
+  static UiSystem& of(Engine& engine);
+
+ private:
+  ObjectRef pressed_;
+  bool touchOnWidget_ = false;
+};
+
+}  // namespace wick

@@ -1,0 +1,286 @@
+#include "scenes/game_runner.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "platform/audio/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
+#include "platform/render/front_end.h"
+#include "platform/services/ads.h"
+#include "platform/store/save_store.h"
+#include "scenes/level_scene.h"
+#include "state/game_state.h"
+#include "state/saved_progress.h"
+
+namespace wick {
+
+namespace {
+
+constexpr int kHeadlessFrames = 600;
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  if (s.empty()) return false;
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  auto [p, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && p == last;
+}
+
+// Advances the advertising stand-in on the game clock.
+class AdTicker : public System {
+ public:
+  void afterFrame(Engine& engine) override {
+    if (auto* ads = dynamic_cast<LocalAdService*>(engine.service<AdService>())) {
+      ads->update(engine.clock().frameTime);
+    }
+  }
+};
+
+}  // namespace
+
+std::string usageText() {
+  return "usage: wick [options]\n"
+         "  --headless          run without a window or sound; frames are 1/60 s (deterministic)\n"
+         "  --level N           start in level N (1..80) instead of the title\n"
+         "  --frames N          run N frames, then exit (headless default 600)\n"
+         "  --script FILE       play input from a script file (JSON, version 1)\n"
+         "  --record FILE       write your own input to FILE in the script form at exit\n"
+         "  --save-dir DIR      keep the save (save.db) in DIR instead of the user's data "
+         "directory\n"
+         "  --seed N            seed of the random numbers (default 1)\n"
+         "  --screen WxH        virtual screen size in pixels (default 1080x1920)\n"
+         "  --screenshot FILE   write the last frame to a PNG at exit\n"
+         "  --summary           print one JSON line describing the run at exit\n"
+         "  --print-save        print every saved key as JSON, then exit\n"
+         "  --help              show this text\n";
+}
+
+std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std::string* error) {
+  RunOptions o;
+  auto fail = [&](const std::string& what) -> std::optional<RunOptions> {
+    if (error) *error = what;
+    return std::nullopt;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--summary") {
+      o.summary = true;
+    } else if (a == "--print-save") {
+      o.printSave = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--level") {
+      if (!value(v) || !parseNumber(v, o.level)) return fail("--level needs a level number");
+      if (o.level < 1 || o.level > 80) return fail("unknown level " + v + " (levels are 1..80)");
+    } else if (a == "--frames") {
+      if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0) {
+        return fail("--frames needs a number of frames (0 or more)");
+      }
+    } else if (a == "--script") {
+      if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
+    } else if (a == "--record") {
+      if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
+    } else if (a == "--save-dir") {
+      if (!value(o.saveDir) || o.saveDir.empty()) return fail("--save-dir needs a directory");
+    } else if (a == "--seed") {
+      if (!value(v) || !parseNumber(v, o.seed)) return fail("--seed needs a whole number");
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
+    } else if (a == "--screen") {
+      if (!value(v)) return fail("--screen needs WxH, for example 1080x1920");
+      const auto x = v.find('x');
+      if (x == std::string::npos || !parseNumber(v.substr(0, x), o.screenWidth) ||
+          !parseNumber(v.substr(x + 1), o.screenHeight) || o.screenWidth < 64 ||
+          o.screenHeight < 64 || o.screenWidth > 8192 || o.screenHeight > 8192) {
+        return fail("--screen needs WxH between 64 and 8192, for example 1080x1920");
+      }
+    } else {
+      return fail("unknown option " + a + " (see --help)");
+    }
+  }
+  return o;
+}
+
+void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir) {
+  engine.log().setFile(saveDir / "wick.log");
+  auto store = std::make_shared<SaveStore>(
+      SaveStore::open(saveDir, [&engine](const std::string& line) { engine.log().warn(line); }));
+  engine.provide<SaveStore>(store);
+  engine.provide<AdService>(std::make_shared<LocalAdService>(engine));
+  engine.addSystem(std::make_unique<AdTicker>());
+  registerGameScenes(engine);
+  _Singleton::Instance();
+}
+
+std::string summaryLine(Engine& engine, int framesRun) {
+  _Singleton& s = _Singleton::Instance();
+  nlohmann::ordered_json j;
+  j["scene"] = engine.activeSceneName();
+  j["currentLevel"] = s.currentLevel;
+  j["GameCleared"] = s.GameCleared;
+  j["currentMenu"] = menuSelectName(s.currentMenu);
+  j["BreakerRemnants"] = s.BreakerRemnants;
+  j["TimerBombRemnants"] = s.TimerBombRemnants;
+  j["PencilRemnants"] = s.PencilRemnants;
+  j["resetCount"] = s.resetCount;
+  j["frames"] = framesRun;
+  if (GameObject* ball = engine.find("FireBall")) {
+    j["fireBall"] = {ball->position().x, ball->position().y};
+  } else {
+    j["fireBall"] = nullptr;
+  }
+  j["BombsInScreen"] = s.BombsInScreen;
+  j["MaxLevelCleared"] = s.MaxLevelCleared;
+  j["playerMaxScoreSUMRecord"] = s.playerMaxScoreSUMRecord;
+  j["ResultScoreSum"] = s.ResultScoreSum;
+  return j.dump();
+}
+
+std::string saveDumpJson(const std::filesystem::path& saveDir) {
+  SaveStore store = SaveStore::open(
+      saveDir, [](const std::string& line) { std::fprintf(stderr, "wick: %s\n", line.c_str()); });
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const Entry& e : store.allEntries()) {
+    nlohmann::ordered_json v;
+    v["kind"] = kindName(e.kind);
+    std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, float>) {
+            v["value"] = static_cast<double>(value);
+          } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+            std::vector<bool> copy = value;
+            v["value"] = copy;
+          } else {
+            v["value"] = value;
+          }
+        },
+        e.value);
+    j[e.key] = v;
+  }
+  return j.dump();
+}
+
+int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
+  if (o.help) {
+    out << usageText();
+    return 0;
+  }
+  const std::filesystem::path saveDir =
+      o.saveDir.empty() ? defaultSaveDir() : std::filesystem::path(o.saveDir);
+  if (o.printSave) {
+    out << saveDumpJson(saveDir) << "\n";
+    return 0;
+  }
+  std::optional<InputScript> script;
+  if (!o.script.empty()) {
+    std::string e;
+    script = InputScript::load(o.script, &e);
+    if (!script) {
+      err << "wick: " << e << "\n";
+      return 2;
+    }
+  }
+
+  Engine::Options eo;
+  eo.seed = o.seed;
+  eo.headless = o.headless;
+  Engine engine(eo);
+  engine.camera().screenWidth = static_cast<float>(o.screenWidth);
+  engine.camera().screenHeight = static_cast<float>(o.screenHeight);
+
+  std::unique_ptr<FrontEnd> window;
+  if (!o.headless) {
+    std::string e;
+    window = makeWindowFrontEnd(engine, WindowOptions{}, &e);
+    if (!window) {
+      err << "wick: " << e << "\n";
+      return 2;
+    }
+  } else {
+    engine.setUrlOpener(
+        [&engine](const std::string& url) { engine.log().info("would open " + url); });
+  }
+
+  setUpGameEngine(engine, saveDir);
+  if (!o.headless)
+    engine.setAudio(makeMixerAudio([&engine](const std::string& l) { engine.log().info(l); }));
+
+  if (o.level > 0) {
+    // Start as the title would leave things, then go straight to the level.
+    _Singleton& s = _Singleton::Instance();
+    LoadSavedProgress(s, progressStore());
+    s.currentLevel = o.level;
+    s.GameCleared = false;
+    engine.loadSceneNow(kLevelScene);
+  } else {
+    engine.loadSceneNow(kTitleScene);
+  }
+
+  const int frames = o.frames >= 0 ? o.frames : (o.headless ? kHeadlessFrames : -1);
+  std::optional<ScriptPlayer> player;
+  if (script) player.emplace(*script);
+  InputRecorder recorder;
+  int frame = 0;
+  int code = 0;
+  for (; frames < 0 || frame < frames; ++frame) {
+    InputState input;
+    float dt = kHeadlessFrameTime;
+    if (window) {
+      if (!window->beginFrame(engine, input, dt)) break;
+    }
+    if (player) {
+      std::string e;
+      InputState scripted = player->inputFor(frame, engine, &e);
+      if (!e.empty()) {
+        err << "wick: " << o.script << ": " << e << "\n";
+        code = 2;
+        break;
+      }
+      // A script drives the touch; the window still delivers its keys.
+      scripted.keyDown[static_cast<size_t>(Key::Escape)] |= input.pressed(Key::Escape);
+      input = scripted;
+    }
+    if (!o.record.empty()) recorder.record(frame, input, engine.camera());
+    engine.runFrame(dt, input);
+    if (window) window->endFrame(engine);
+    if (engine.quitRequested()) {
+      ++frame;
+      break;
+    }
+  }
+
+  if (!o.screenshot.empty()) {
+    std::string e;
+    const bool ok =
+        window ? window->screenshot(o.screenshot, &e) : renderScreenshot(engine, o.screenshot, &e);
+    if (!ok) {
+      err << "wick: " << e << "\n";
+      if (code == 0) code = 1;
+    }
+  }
+  if (!o.record.empty()) {
+    std::string e;
+    if (!recorder.save(o.record, &e)) {
+      err << "wick: " << e << "\n";
+      if (code == 0) code = 1;
+    }
+  }
+  if (o.summary) out << summaryLine(engine, frame) << "\n";
+  return code;
+}
+
+}  // namespace wick

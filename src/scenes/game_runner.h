@@ -1,0 +1,50 @@
+#pragma once
+// The game's command line and its run loop, shared by the `wick` binary and the
+// gameplay tests (which run the game in-process).
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace wick {
+
+class Engine;
+
+struct RunOptions {
+  bool headless = false;
+  int level = 0;        // 0: start on the title
+  int frames = -1;      // -1: headless 600, window unlimited
+  std::string script;   // input script file
+  std::string record;   // write the player's input here at exit
+  std::string saveDir;  // empty: the user's data directory
+  uint64_t seed = 1;
+  bool summary = false;
+  bool printSave = false;
+  std::string screenshot;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  bool help = false;
+};
+
+// Parses the command line; nullopt with `error` set on a bad argument.
+std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std::string* error);
+
+// The --help text.
+std::string usageText();
+
+// Runs the game; returns the process exit code (0 fine, 2 bad input, 1 failure).
+int runGame(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// Sets up an engine the way the game runs it (scenes, services, layers) without a
+// loop; tests drive it frame by frame.
+void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir);
+
+// One JSON line describing the state of the run (the --summary line).
+std::string summaryLine(Engine& engine, int framesRun);
+
+// Every key of the save store in saveDir as one JSON object.
+std::string saveDumpJson(const std::filesystem::path& saveDir);
+
+}  // namespace wick

@@ -1,0 +1,41 @@
+#include "scenes/level_scene.h"
+
+#include "platform/ui/widgets.h"
+
+namespace wick {
+
+void buildLevelScene(Engine& engine) {
+  UiSystem::of(engine);
+  LevelScene scene;
+  // The controller comes first so that it runs first in every pass.
+  scene.controller = &engine.createObject("GameSystems");
+  scene.controller->addComponent<AudioSource>("tap");
+  scene.systems = &scene.controller->addComponent<GameSystems>();
+  scene.levelArea = &engine.createObject("LevelArea");
+
+  buildLevelWorld(engine, scene);
+  buildDrawingTool(engine, scene);
+  buildLevelHud(engine, scene);
+  buildClearedMenu(engine, scene);
+  buildTutorialPanel(engine, scene);
+
+  GameSystems& gs = *scene.systems;
+  gs.DrawingManager = scene.drawingManager;
+  gs.PencilProgressBar = scene.inkBar;
+  gs.GameClearedMenu = scene.clearedMenu;
+  gs.TutorialsPanel = scene.tutorialPanel;
+  gs.FireBall = scene.fireBall;
+  gs.Replay = scene.replayButton;
+  // Element 1 is the level area shown for the levels 1..80.
+  gs.Levels = {nullptr, scene.levelArea};
+}
+
+void registerGameScenes(Engine& engine) {
+  engine.registerScene(kTitleScene, 0, buildTitleScene);
+  engine.registerScene(kLevelScene, 1, buildLevelScene);
+  // Strokes being drawn and the pointer never push each other.
+  const int onDraw = engine.layerIndex("OnDraw");
+  engine.setLayerCollision(onDraw, onDraw, false);
+}
+
+}  // namespace wick

@@ -1,0 +1,54 @@
+#pragma once
+// The title scene's controller: loads the saved progress, sums the best scores,
+// signs in, steps through the opened levels and starts the chosen one, and opens
+// and closes the title's windows.
+
+#include <string>
+
+#include "platform/engine/components.h"
+#include "state/game_state.h"
+
+namespace wick {
+
+class GameStartSystem : public Behaviour {
+ public:
+  AudioSource* audiosource = nullptr;
+  std::string NextTap = "tap";
+  GameObject* CloudServiceWindow = nullptr;
+  GameObject* ConfigureWindow = nullptr;
+  GameObject* RankingBoard = nullptr;
+  GameObject* RankingBoardPrize = nullptr;
+  GameObject* confirmWindow = nullptr;
+  GameObject* LeftArrow = nullptr;
+  GameObject* RightArrow = nullptr;
+  // The maker's social page (a setting).
+  std::string socialPage = "https://www.example.com/wick";
+
+  void onCreate() override;
+  void onStart() override;
+  void onFrame() override;
+
+  // ---- Handlers bound to buttons ----
+  void replay();
+  void BackWard();
+  void ForWard();
+  void ConfigurePanel();
+  void closeConfigurePanel();
+  void RankingPanel();
+  void CloseRankingPanel();
+  void FBPage();
+  void CloudWindow();
+  void closeCloudWindow();
+  void DtoC_ConfirmWindow();
+  void CtoD_ConfirmWindow();
+  void closeConfirmWindow();
+  void ConfirmWindow();
+
+  // Sign-in completion.
+  void onSignIn(bool success, const std::string& error);
+
+ private:
+  void tintArrow(GameObject* arrow, float alpha);
+};
+
+}  // namespace wick
