@@ -10,6 +10,7 @@
 #include "platform/engine/input_script.h"
 #include "platform/render/front_end.h"
 #include "platform/services/ads.h"
+#include "platform/services/settings.h"
 #include "platform/store/save_store.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
@@ -115,7 +116,10 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
 }
 
 void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(saveDir, ec);
   engine.log().setFile(saveDir / "wick.log");
+  installSettings(engine, saveDir);
   auto store = std::make_shared<SaveStore>(
       SaveStore::open(saveDir, [&engine](const std::string& line) { engine.log().warn(line); }));
   engine.provide<SaveStore>(store);

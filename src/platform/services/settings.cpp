@@ -1,0 +1,118 @@
+#include "platform/services/settings.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/engine/engine.h"
+
+namespace wick {
+
+namespace {
+
+struct SettingsService {
+  Settings values;
+  std::filesystem::path file;
+};
+
+}  // namespace
+
+Settings Settings::load(const std::filesystem::path& file, std::string* error) {
+  Settings s;
+  std::ifstream in(file);
+  if (!in) return s;
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  auto bad = [&](const std::string& what) {
+    if (error && error->empty()) *error = file.string() + ": " + what;
+  };
+  if (j.is_discarded() || !j.is_object()) {
+    bad("is not a JSON object; using the default settings");
+    return s;
+  }
+  if (j.contains("volume")) {
+    if (j["volume"].is_number() && std::isfinite(j["volume"].get<double>())) {
+      s.volume = std::clamp(j["volume"].get<float>(), 0.0f, 1.0f);
+    } else {
+      bad("field volume must be a number 0..1");
+    }
+  }
+  auto readBool = [&](const char* key, bool& out) {
+    if (!j.contains(key)) return;
+    if (j[key].is_boolean()) {
+      out = j[key].get<bool>();
+    } else {
+      bad(std::string("field ") + key + " must be true or false");
+    }
+  };
+  auto readString = [&](const char* key, std::string& out) {
+    if (!j.contains(key)) return;
+    if (j[key].is_string()) {
+      out = j[key].get<std::string>();
+    } else {
+      bad(std::string("field ") + key + " must be a string");
+    }
+  };
+  readBool("muted", s.muted);
+  readString("socialPage", s.socialPage);
+  readString("adGameId", s.adGameId);
+  readBool("adTestMode", s.adTestMode);
+  readBool("signInAvailable", s.signInAvailable);
+  return s;
+}
+
+bool Settings::save(const std::filesystem::path& file, std::string* error) const {
+  nlohmann::ordered_json j;
+  j["volume"] = volume;
+  j["muted"] = muted;
+  j["socialPage"] = socialPage;
+  j["adGameId"] = adGameId;
+  j["adTestMode"] = adTestMode;
+  j["signInAvailable"] = signInAvailable;
+  const std::filesystem::path tmp = file.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << j.dump(2) << "\n";
+    out.flush();
+    if (!out) {
+      if (error) *error = tmp.string() + ": cannot be written";
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) {
+    if (error) *error = file.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+static SettingsService& service() {
+  Engine* e = Engine::current();
+  if (auto* s = e->service<SettingsService>()) return *s;
+  auto s = std::make_shared<SettingsService>();
+  e->provide<SettingsService>(s);
+  return *s;
+}
+
+Settings& gameSettings() { return service().values; }
+
+void saveGameSettings() {
+  SettingsService& s = service();
+  if (s.file.empty()) return;
+  std::string error;
+  if (!s.values.save(s.file, &error)) Engine::current()->log().warn(error);
+}
+
+void installSettings(Engine& engine, const std::filesystem::path& saveDir) {
+  auto s = std::make_shared<SettingsService>();
+  s->file = saveDir / "settings.json";
+  std::string error;
+  s->values = Settings::load(s->file, &error);
+  if (!error.empty()) engine.log().warn(error);
+  engine.provide<SettingsService>(s);
+}
+
+}  // namespace wick

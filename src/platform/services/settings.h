@@ -1,0 +1,35 @@
+#pragma once
+// Settings of the game that are not progress: sound volume and mute, the maker's
+// social page, the advertising identifiers, whether the sign-in service is there.
+// Kept as JSON in settings.json beside the save.
+
+#include <filesystem>
+#include <string>
+
+namespace wick {
+
+class Engine;
+
+struct Settings {
+  float volume = 0.8f;  // 0..1
+  bool muted = false;
+  std::string socialPage = "https://www.example.com/wick";
+  std::string adGameId = "4075923";
+  bool adTestMode = false;
+  bool signInAvailable = true;
+
+  // Reads a settings file; a missing file gives the defaults, a bad field keeps its
+  // default and sets `error` naming the file and the field.
+  static Settings load(const std::filesystem::path& file, std::string* error);
+  // Writes the file atomically (temporary file, then rename); false on failure.
+  bool save(const std::filesystem::path& file, std::string* error) const;
+};
+
+// The settings of the running game (an engine service; defaults when none).
+Settings& gameSettings();
+// Writes the running game's settings back to where they came from (logs failures).
+void saveGameSettings();
+// Reads settings.json from the save directory into the engine's service.
+void installSettings(Engine& engine, const std::filesystem::path& saveDir);
+
+}  // namespace wick
