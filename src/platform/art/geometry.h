@@ -1,0 +1,53 @@
+#pragma once
+// Triangle meshes for the canvas: polygon triangulation, anti-aliased fringes and
+// variable-width strokes, built as SDL vertex lists.
+
+#include <SDL2/SDL_render.h>
+
+#include <span>
+#include <vector>
+
+namespace wick {
+
+// A position in output pixels, y down.
+struct Point {
+  float x = 0, y = 0;
+};
+
+// Triangles of a mesh: vertex list plus index triples into it.
+struct Mesh {
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  void clear() {
+    vertices.clear();
+    indices.clear();
+  }
+};
+
+// Appends index triples (into `poly`) covering the simple polygon `poly`, convex or concave,
+// either winding; repeated and collinear points are tolerated. Returns false when ear
+// clipping got stuck (a self-crossing outline) and the rest was covered by a fan.
+bool triangulate(std::span<const Point> poly, std::vector<int>& out);
+
+// Appends the polygon's triangles to `mesh` in one colour, plus a fringe `feather` pixels
+// wide fading to transparent outside the edge (0 for none) that smooths the outline.
+void appendPolygon(Mesh& mesh, std::span<const Point> poly, SDL_Color color, float feather);
+
+// Appends a filled disc, with an anti-aliasing fringe `feather` pixels wide.
+void appendDisc(Mesh& mesh, Point c, float radius, SDL_Color color, float feather);
+
+// Appends a ring of the given line width centred on the circle of `radius`.
+void appendRing(Mesh& mesh, Point c, float radius, float width, SDL_Color color, float feather);
+
+// How a stroke's width and colour run from its first point to its last (by length).
+struct StrokeStyle {
+  float widthStart = 4, widthEnd = 4;
+  SDL_Color colorStart{0, 0, 0, 255}, colorEnd{0, 0, 0, 255};
+  bool roundJoins = true;  // round joins and caps; otherwise mitred joins and butt ends
+  float feather = 1;       // anti-aliasing fringe in pixels, 0 for none
+};
+
+// Appends a stroke along `pts` to `mesh`. A single point (or all points equal) gives a dot.
+void appendStroke(Mesh& mesh, std::span<const Point> pts, const StrokeStyle& style);
+
+}  // namespace wick
