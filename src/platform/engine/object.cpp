@@ -142,16 +142,11 @@ Vec2 GameObject::localToWorld(Vec2 local) const {
 }
 
 Vec2 GameObject::worldToLocal(Vec2 world) const {
-  // Undo the chain from the root down to this object.
-  std::vector<const GameObject*> chain;
-  for (const GameObject* o = this; o; o = o->parent_) chain.push_back(o);
-  Vec2 p = world;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const GameObject* o = *it;
-    p = rotate(p - o->localPosition_, -o->localRotation_);
-    p.x = o->localScale_.x != 0.0f ? p.x / o->localScale_.x : 0.0f;
-    p.y = o->localScale_.y != 0.0f ? p.y / o->localScale_.y : 0.0f;
-  }
+  // Undo the parents first, then this object's own placement.
+  Vec2 p = parent_ ? parent_->worldToLocal(world) : world;
+  p = rotate(p - localPosition_, -localRotation_);
+  p.x = localScale_.x != 0.0f ? p.x / localScale_.x : 0.0f;
+  p.y = localScale_.y != 0.0f ? p.y / localScale_.y : 0.0f;
   return p;
 }
 

@@ -491,9 +491,9 @@ void PhysicsBridge::fixedStep(float dt) {
 
   w.step(dt);
 
-  // Bodies → objects.
+  // Bodies → objects (sleeping bodies have not moved).
   for (RigidBody* b : bodies_) {
-    if (!b->body_.valid() || b->type == BodyType::Static) continue;
+    if (!b->body_.valid() || b->type == BodyType::Static || !w.awake(b->body_)) continue;
     GameObject& o = b->gameObject();
     if (!o.activeInHierarchy()) continue;
     o.setPosition(fromPhysics(w.position(b->body_)));

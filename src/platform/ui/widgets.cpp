@@ -117,8 +117,9 @@ UiSystem& UiSystem::of(Engine& engine) {
 
 Widget* UiSystem::widgetAt(Engine& engine, Vec2 ui) const {
   Widget* best = nullptr;
+  const int uiLayer = engine.layerIndex("UI");
   engine.forEachObject([&](GameObject& o) {
-    if (o.destroyed() || !o.activeInHierarchy()) return;
+    if (o.layer() != uiLayer || o.destroyed() || !o.activeInHierarchy()) return;
     for (auto* w : o.getComponents<Widget>()) {
       if (!w->enabled() || !w->raycastTarget || !w->contains(ui)) continue;
       // Later objects draw on top at equal depth.
@@ -133,7 +134,9 @@ void UiSystem::beforeFrame(Engine& engine) {
   const Vec2 ui = engine.camera().screenToUi(t.screen);
   touchOnWidget_ = false;
   // Hover follows the pointer while nothing is held.
+  const int uiLayer = engine.layerIndex("UI");
   engine.forEachObject([&](GameObject& o) {
+    if (o.layer() != uiLayer) return;
     for (auto* b : o.getComponents<Button>()) b->hover_ = false;
   });
   Widget* under = widgetAt(engine, ui);
@@ -172,8 +175,9 @@ void UiSystem::beforeFrame(Engine& engine) {
 
 void UiSystem::afterFrame(Engine& engine) {
   const float dt = engine.clock().frameTime;
+  const int uiLayer = engine.layerIndex("UI");
   engine.forEachObject([&](GameObject& o) {
-    if (o.destroyed() || !o.activeInHierarchy()) return;
+    if (o.layer() != uiLayer || o.destroyed() || !o.activeInHierarchy()) return;
     for (auto* tw : o.getComponents<ScaleTween>()) tw->advance(dt);
   });
 }

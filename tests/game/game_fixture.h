@@ -1,0 +1,72 @@
+#pragma once
+// A game engine set up as the binary runs it, with a save directory of its own.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
+#include "scenes/game_runner.h"
+#include "scenes/level_scene.h"
+#include "state/game_state.h"
+#include "state/saved_progress.h"
+
+namespace wick::testing {
+
+// A fresh, unique temporary directory removed at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> n{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("wick-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class GameTest : public ::testing::Test {
+ protected:
+  GameTest() {
+    engine.log().setQuiet(true);
+    engine.setUrlOpener([this](const std::string& url) { opened.push_back(url); });
+    setUpGameEngine(engine, dir.path());
+  }
+  _Singleton& record() { return _Singleton::Instance(); }
+  void loadLevel(int level) {
+    record().currentLevel = level;
+    engine.loadSceneNow(kLevelScene);
+  }
+  void frames(int n, const InputState& in = {}) {
+    for (int i = 0; i < n; ++i) engine.runFrame(1.0f / 60.0f, in);
+  }
+  // Taps a named widget or collider as a script would.
+  void tap(const std::string& name) {
+    auto p = tapPointOf(engine, name);
+    ASSERT_TRUE(p) << "nothing to tap on " << name;
+    InputState down;
+    down.touch = {true, true, false, *p};
+    engine.runFrame(1.0f / 60.0f, down);
+    InputState up;
+    up.touch = {false, true, true, *p};
+    engine.runFrame(1.0f / 60.0f, up);
+  }
+
+  TempDir dir;
+  Engine engine;
+  std::vector<std::string> opened;
+};
+
+}  // namespace wick::testing

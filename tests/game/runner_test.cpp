@@ -1,0 +1,143 @@
+// The wick binary's command line: headless runs, summaries, scripts, the save dump
+// and the errors for bad input.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game_fixture.h"
+
+namespace wick::testing {
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the game binary with arguments (no shell involved in the game itself; the
+// test uses one to collect the streams).
+Result run(const std::string& args, const std::string& prefix = "") {
+  TempDir tmp;
+  const std::string errFile = (tmp.path() / "err.txt").string();
+  const std::string cmd = prefix + std::string(WICK_BINARY) + " " + args + " 2>" + errFile;
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n = 0;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream e(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(e), {});
+  return r;
+}
+
+std::string writeFile(const TempDir& d, const std::string& name, const std::string& text) {
+  const auto p = d.path() / name;
+  std::ofstream(p) << text;
+  return p.string();
+}
+
+TEST(Runner, HeadlessLevelRunIsDeterministicAndTheBallFalls) {
+  TempDir save;
+  const std::string args =
+      "--headless --level 1 --frames 120 --summary --save-dir " + save.path().string();
+  const Result a = run(args);
+  const Result b = run(args);
+  ASSERT_EQ(a.code, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  const auto j = nlohmann::json::parse(a.out);
+  EXPECT_EQ(j["scene"], "Level");
+  EXPECT_EQ(j["GameCleared"], false);
+  EXPECT_EQ(j["frames"], 120);
+  EXPECT_EQ(j["currentLevel"], 1);
+  EXPECT_LT(j["fireBall"][1].get<double>(), 1.15);
+  for (const char* key :
+       {"currentMenu", "BreakerRemnants", "TimerBombRemnants", "PencilRemnants", "resetCount"}) {
+    EXPECT_TRUE(j.contains(key)) << key;
+  }
+}
+
+TEST(Runner, BadInputGivesOneLineAndExitCodeTwo) {
+  TempDir d;
+  const std::string save = " --save-dir " + d.path().string();
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"--headless --level 0", "unknown level"},
+      {"--headless --level 81", "unknown level"},
+      {"--headless --level x", "--level"},
+      {"--headless --frames -3", "--frames"},
+      {"--headless --bogus", "unknown option"},
+      {"--headless --screen 10x10", "--screen"},
+      {"--headless --script /nonexistent/s.json", "cannot be read"},
+      {"--headless --script " +
+           writeFile(d, "bad.json", "{\"version\": 1, \"events\": [ {\"frame\": 1,"),
+       "bad.json: not valid JSON at byte"},
+      {"--headless --script " +
+           writeFile(
+               d, "ev.json",
+               R"({"version": 1, "events": [{"frame": 2, "touch": "sideways", "world": [0, 0]}]})"),
+       "events[0]: unknown touch"},
+      {"--headless --frames 30 --script " +
+           writeFile(d, "tap.json",
+                     R"({"version": 1, "events": [{"frame": 2, "tap": "NoSuchButton"}]})"),
+       "NoSuchButton"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run(c.args + save);
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " said: " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  // Nothing of these runs was saved.
+  const Result dump = run("--print-save" + save);
+  EXPECT_EQ(dump.out, "{}\n");
+}
+
+TEST(Runner, ScriptedTapsAndThePrintedSave) {
+  TempDir d;
+  const std::string script = writeFile(d, "play.json", R"({"version": 1, "events": [
+      {"frame": 3, "tap": "PlayButton"},
+      {"frame": 20, "tap": "PencilButton"}]})");
+  const std::string save = " --save-dir " + d.path().string();
+  const Result r = run("--headless --frames 40 --summary --script " + script + save);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["scene"], "Level");
+  EXPECT_EQ(j["currentMenu"], "Pencil");
+  const Result dump = run("--print-save" + save);
+  const auto s = nlohmann::json::parse(dump.out);
+  EXPECT_EQ(s["currentLevel"]["kind"], "int");
+  EXPECT_EQ(s["currentLevel"]["value"], 1);
+}
+
+TEST(Runner, WithoutADisplayTheWindowAsksForHeadless) {
+  TempDir d;
+  const Result r = run("--frames 1 --save-dir " + d.path().string() + " </dev/null",
+                       "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= ");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST(Runner, HelpListsTheFlags) {
+  const Result r = run("--help");
+  EXPECT_EQ(r.code, 0);
+  for (const char* flag :
+       {"--headless", "--level", "--frames", "--script", "--record", "--save-dir", "--seed",
+        "--summary", "--print-save", "--screenshot", "--screen"}) {
+    EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+  }
+}
+
+}  // namespace
+}  // namespace wick::testing
