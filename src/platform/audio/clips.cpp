@@ -53,6 +53,8 @@ std::vector<int16_t> renderIgnition() {
 
   StateVariable bandL(260.0, 0.9), bandR(260.0, 0.9);
   Lowpass breathL(500.0), breathR(500.0);
+  // The band's skirts would hiss up to the top; two gentle low-passes keep the breath warm.
+  Lowpass warmL1(3500.0), warmL2(3500.0), warmR1(3500.0), warmR2(3500.0);
   for (size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
     if (i % 8 == 0) {
@@ -65,10 +67,14 @@ std::vector<int16_t> renderIgnition() {
     const float shared = rng.bipolar();
     const float nl = 0.6f * shared + 0.4f * rng.bipolar();
     const float nr = 0.6f * shared + 0.4f * rng.bipolar();
-    const float l = static_cast<float>(env) * (bandL.process(nl).band + 0.5f * breathL.process(nl));
-    const float r = static_cast<float>(env) * (bandR.process(nr).band + 0.5f * breathR.process(nr));
-    s.left[i] += 0.9f * l;
-    s.right[i] += 0.9f * r;
+    const float l =
+        static_cast<float>(env) *
+        warmL2.process(warmL1.process(bandL.process(nl).band + 0.5f * breathL.process(nl)));
+    const float r =
+        static_cast<float>(env) *
+        warmR2.process(warmR1.process(bandR.process(nr).band + 0.5f * breathR.process(nr)));
+    s.left[i] += 2.6f * l;
+    s.right[i] += 2.6f * r;
     send[i] += 0.3f * (l + r);
   }
 
@@ -81,16 +87,20 @@ std::vector<int16_t> renderIgnition() {
   std::vector<float> mono(n - start);
   for (const Tone& tone : bloom) {
     std::fill(mono.begin(), mono.end(), 0.0f);
-    double phase = 0.0;
+    double phase = 0.0, step = 0.0, env = 0.0;
     for (size_t i = 0; i < mono.size(); ++i) {
       const double t = static_cast<double>(i) / kRate;
-      // The flame settles upward into pitch as it takes hold.
-      const double hz = midiHz(tone.midi - 0.6 * (1.0 - smoothRamp(t / 0.25)));
-      const double env = smoothRamp(t / 0.22) * std::exp(-std::max(0.0, t - 0.18) / 0.3);
-      const double v =
-          std::sin(phase) + 0.18 * std::sin(2.0 * phase) + 0.05 * std::sin(3.0 * phase);
-      mono[i] = static_cast<float>(tone.amp * env * v);
-      phase += kTwoPi * hz / kRate;
+      // Pitch and level move slowly: work them out every 16 frames.
+      if (i % 16 == 0) {
+        // The flame settles upward into pitch as it takes hold.
+        step = kTwoPi * midiHz(tone.midi - 0.6 * (1.0 - smoothRamp(t / 0.25))) / kRate;
+        env = tone.amp * smoothRamp(t / 0.22) * std::exp(-std::max(0.0, t - 0.18) / 0.3);
+      }
+      // Second and third harmonics from the fundamental's sine and cosine.
+      const double s1 = std::sin(phase), c1 = std::cos(phase);
+      const double v = s1 + 0.18 * (2.0 * s1 * c1) + 0.05 * s1 * (3.0 - 4.0 * s1 * s1);
+      mono[i] = static_cast<float>(env * v);
+      phase += step;
       if (phase > kTwoPi) phase -= kTwoPi;
     }
     mixInto(s, start, mono.data(), mono.size(), 0.55, tone.pan);
@@ -117,12 +127,15 @@ std::vector<int16_t> renderFlame() {
   Lowpass core1(500.0), core2(500.0), sideL1(1200.0), sideL2(1200.0), sideR1(1200.0),
       sideR2(1200.0);
   StateVariable hissL(1800.0, 0.7), hissR(1900.0, 0.7);
+  double flicker = 1.0;
   for (size_t i = 0; i < total; ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    // Flicker rates divide the loop length evenly, so the flicker is seamless too.
-    const double flicker = 1.0 + 0.22 * std::sin(kTwoPi * 1.5 * t + 0.7) +
-                           0.14 * std::sin(kTwoPi * 3.5 * t + 2.1) +
-                           0.08 * std::sin(kTwoPi * 6.5 * t + 4.0);
+    // Flicker rates divide the loop length evenly, so the flicker is seamless too; it moves
+    // slowly enough to be worked out every 16 frames.
+    if (i % 16 == 0) {
+      const double t = static_cast<double>(i) / kRate;
+      flicker = 1.0 + 0.22 * std::sin(kTwoPi * 1.5 * t + 0.7) +
+                0.14 * std::sin(kTwoPi * 3.5 * t + 2.1) + 0.08 * std::sin(kTwoPi * 6.5 * t + 4.0);
+    }
     const float core = core2.process(core1.process(rumbleCut.process(rng.bipolar())));
     const float l = 1.6f * core + 0.25f * sideL2.process(sideL1.process(rng.bipolar())) +
                     0.03f * hissL.process(rng.bipolar()).band;
@@ -236,7 +249,7 @@ std::vector<int16_t> renderBombDrop() {
     send[i] += 0.3f * level * (l + r);
   }
 
-  addReverb(send, s, Room{0.6, 0.4, 0.7}, 0.4f);
+  addReverb(send, s, Room{0.6, 0.4, 0.7}, 1.0f);
   dcBlock(s);
   fadeEdges(s, 0.001, 0.12);
   return toPcm(s, -8.0);
@@ -281,7 +294,7 @@ std::vector<int16_t> renderBombBurst() {
     send[i] += 0.3f * thump + air * (al + ar);
   }
 
-  addReverb(send, s, Room{1.3, 0.5, 0.8}, 0.5f);
+  addReverb(send, s, Room{1.3, 0.5, 0.8}, 1.5f);
   dcBlock(s);
   fadeEdges(s, 0.001, 0.12);
   return toPcm(s, -5.0);
@@ -323,7 +336,7 @@ std::vector<int16_t> renderGlassBreak() {
     mixInto(send, framesOf(start), shard.data(), shard.size(), 0.3 * amp);
   }
 
-  addReverb(send, s, Room{0.6, 0.3, 0.72}, 0.5f);
+  addReverb(send, s, Room{0.6, 0.3, 0.72}, 0.6f);
   // Take the edge off the very top so the shards sparkle without biting.
   Lowpass topL(7000.0), topR(7000.0);
   for (size_t i = 0; i < n; ++i) {

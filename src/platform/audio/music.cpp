@@ -17,37 +17,34 @@ constexpr double kMusicPeakDb = -6.0;
 // A track being mixed: the dry stereo mix plus mono sends to the room and to the echo.
 class Track {
  public:
-  Track(double seconds, uint64_t seed)
-      : mix_(framesOf(seconds)), room_(mix_.size(), 0.0f), rng_(seed) {}
+  Track(double seconds, uint64_t seed) : mix_(framesOf(seconds)), rng_(seed) {}
 
   // Places a rendered mono note at a time in seconds, nudged by a few milliseconds as a
   // player would be.
-  void place(double at, const std::vector<float>& note, double gain, double pan, double roomSend,
+  void place(double at, const std::vector<float>& note, double gain, double pan,
              double echoSend = 0.0) {
     const size_t frame = framesOf(std::max(0.0, at + rng_.range(-0.006, 0.006)));
     const double g = gain * rng_.range(0.92, 1.04);
-    // The echo send is made only for tracks that use it: every full-length buffer costs.
-    if (echoSend > 0.0 && echo_.empty()) echo_.assign(mix_.size(), 0.0f);
-    if (echo_.empty()) {
-      mixInto(mix_, frame, note.data(), note.size(), g, pan);
-      mixInto(room_, frame, note.data(), note.size(), g * roomSend);
-    } else {
-      mixInto(mix_, room_, echo_, frame, note.data(), note.size(), g, pan, roomSend, echoSend);
+    mixInto(mix_, frame, note.data(), note.size(), g, pan);
+    if (echoSend > 0.0) {
+      // The echo send is made only for tracks that use it: every full-length buffer costs.
+      if (echo_.empty()) echo_.assign(mix_.size(), 0.0f);
+      mixInto(echo_, frame, note.data(), note.size(), g * echoSend);
     }
   }
 
   // Adds echo and room, fades the tail and turns the mix into 16-bit at the music level.
-  std::vector<int16_t> finish(const Room& room, float roomWet, double echoSeconds, float echoWet,
-                              double fadeOutSeconds) {
+  std::vector<int16_t> finish(const Room& room, float roomSend, float roomWet, double echoSeconds,
+                              float echoWet, double fadeOutSeconds) {
     if (!echo_.empty()) addPingPongDelay(echo_, mix_, echoSeconds, 0.3, 2500.0, echoWet);
-    addReverb(room_, mix_, room, roomWet);
+    addRoomToMix(mix_, roomSend, room, roomWet);
     fadeEdges(mix_, 0.01, fadeOutSeconds);
     return toPcm(mix_, kMusicPeakDb);
   }
 
  private:
   Stereo mix_;
-  std::vector<float> room_, echo_;
+  std::vector<float> echo_;
   Rng rng_;
 };
 
@@ -183,11 +180,11 @@ std::vector<int16_t> renderWaltz() {
     double at = lead + p * 8 * bar;
     for (const Step& step : *phrases[p]) {
       musicBox(note, step.midi, 2.5);
-      track.place(at, note, 0.55, 0.15, 0.45);
+      track.place(at, note, 0.55, 0.15);
       // The last time round, a second tine sings a third below.
       if (p == 3) {
         musicBox(note, scaleStepsBelow(step.midi, 2, 5), 2.0);
-        track.place(at + 0.01, note, 0.28, -0.1, 0.45);
+        track.place(at + 0.01, note, 0.28, -0.1);
       }
       at += step.beats * beat;
     }
@@ -196,13 +193,13 @@ std::vector<int16_t> renderWaltz() {
     const Triad& c = chords[b];
     const double at = lead + b * bar;
     musicBox(note, noteAtOrAbove(c.root, 48), 2.5);
-    track.place(at, note, 0.4, -0.05, 0.45);
+    track.place(at, note, 0.4, -0.05);
     feltBass(note, noteAtOrAbove(c.root, 36), bar);
-    track.place(at, note, 0.3, 0.0, 0.2);
+    track.place(at, note, 0.3, 0.0);
     for (int k = 1; k <= 2; ++k) {
       for (int pc : {c.root, c.third, c.fifth}) {
         musicBox(note, noteAtOrAbove(pc, 62), 1.5);
-        track.place(at + k * beat, note, k == 1 ? 0.2 : 0.17, -0.25, 0.45);
+        track.place(at + k * beat, note, k == 1 ? 0.2 : 0.17, -0.25);
       }
     }
   }
@@ -211,11 +208,11 @@ std::vector<int16_t> renderWaltz() {
   const int close[] = {53, 65, 69, 72, 77, 81, 84, 89};
   for (size_t k = 0; k < std::size(close); ++k) {
     musicBox(note, close[k], 4.5);
-    track.place(end + 0.09 * k, note, k == 0 ? 0.4 : 0.3, -0.3 + 0.08 * k, 0.5);
+    track.place(end + 0.09 * k, note, k == 0 ? 0.4 : 0.3, -0.3 + 0.08 * k);
   }
   feltBass(note, 41, 3.5);
-  track.place(end, note, 0.3, 0.0, 0.2);
-  return track.finish(Room{1.2, 0.35, 0.82}, 0.9f, 0.0, 0.0f, 3.0);
+  track.place(end, note, 0.3, 0.0);
+  return track.finish(Room{1.2, 0.35, 0.82}, 0.22f, 1.4f, 0.0, 0.0f, 3.0);
 }
 
 // ---- Piano arpeggios (A minor, 4/4) ----
@@ -246,7 +243,7 @@ std::vector<int16_t> renderArpeggios() {
       // The pedal holds every note of the bar until the chord changes.
       piano(note, midi, accent[e] * soft, bar - e * eighth);
       track.place(at + e * eighth, note, 0.42 * accent[e] * soft,
-                  std::clamp((midi - 55) / 30.0, -0.5, 0.5), 0.45);
+                  std::clamp((midi - 55) / 30.0, -0.5, 0.5));
     }
   }
   const std::vector<Step> melody = {{76, 2}, {74, 1}, {72, 1}, {72, 2}, {69, 2}, {67, 1}, {72, 1},
@@ -255,7 +252,7 @@ std::vector<int16_t> renderArpeggios() {
   double at = lead + 8 * bar;
   for (const Step& step : melody) {
     piano(note, step.midi, 0.8, step.beats * beat + 0.1);
-    track.place(at, note, 0.6, 0.1, 0.45, 0.5);
+    track.place(at, note, 0.6, 0.1, 0.5);
     at += step.beats * beat;
   }
   // Home to A minor: a slow rolled chord with the melody's A on top.
@@ -263,9 +260,9 @@ std::vector<int16_t> renderArpeggios() {
   const int close[] = {45, 52, 57, 60, 64, 69};
   for (size_t k = 0; k < std::size(close); ++k) {
     piano(note, close[k], 0.6, 5.5);
-    track.place(end + 0.07 * k, note, 0.45, std::clamp((close[k] - 55) / 30.0, -0.5, 0.5), 0.5);
+    track.place(end + 0.07 * k, note, 0.45, std::clamp((close[k] - 55) / 30.0, -0.5, 0.5));
   }
-  return track.finish(Room{1.4, 0.45, 0.84}, 0.9f, 0.585, 0.25f, 3.0);
+  return track.finish(Room{1.4, 0.45, 0.84}, 0.24f, 1.4f, 0.585, 0.25f, 3.0);
 }
 
 // ---- Pad and plucks (D major, 4/4) ----
@@ -316,7 +313,7 @@ std::vector<int16_t> renderPlucks() {
         padTone.add(side[s].data(), env.size(), midiHz(tones[k] + cents), env.data(),
                     0.25 * k + 0.5 * s);
       }
-      track.place(at, side[s], 0.085, s == 0 ? -0.4 : 0.4, 0.6);
+      track.place(at, side[s], 0.085, s == 0 ? -0.4 : 0.4);
     }
   };
 
@@ -327,7 +324,7 @@ std::vector<int16_t> renderPlucks() {
       const int midi = bars[b].pluck[pattern[e]];
       pluck(note, midi, accent[e], bar - e * eighth + 0.05);
       track.place(at + e * eighth, note, 0.5 * accent[e], std::clamp((midi - 57) / 24.0, -0.6, 0.6),
-                  0.4, 0.35);
+                  0.35);
     }
   }
   const std::vector<Step> melody = {{78, 2}, {76, 1}, {74, 1}, {74, 2}, {71, 2}, {71, 1}, {74, 1},
@@ -336,7 +333,7 @@ std::vector<int16_t> renderPlucks() {
   double at = lead + 12 * bar;
   for (const Step& step : melody) {
     pluck(note, step.midi, 0.85, step.beats * beat);
-    track.place(at, note, 0.7, 0.15, 0.5, 0.5);
+    track.place(at, note, 0.7, 0.15, 0.5);
     at += step.beats * beat;
   }
   // The last chord, strummed slowly over the pad.
@@ -345,9 +342,9 @@ std::vector<int16_t> renderPlucks() {
   const int strum[] = {50, 57, 62, 66, 69, 74};
   for (size_t k = 0; k < std::size(strum); ++k) {
     pluck(note, strum[k], 0.7, 4.0);
-    track.place(end + 0.035 * k, note, 0.45, -0.3 + 0.12 * k, 0.5, 0.2);
+    track.place(end + 0.035 * k, note, 0.45, -0.3 + 0.12 * k, 0.2);
   }
-  return track.finish(Room{1.5, 0.5, 0.85}, 0.9f, 0.54, 0.3f, 3.0);
+  return track.finish(Room{1.5, 0.5, 0.85}, 0.25f, 1.4f, 0.54, 0.3f, 3.0);
 }
 
 }  // namespace wick::synth

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace wick::synth {
 
@@ -34,28 +35,6 @@ void mixInto(std::vector<float>& bus, size_t at, const float* mono, size_t n, do
   for (size_t i = 0; i < count; ++i) dst[i] += g * mono[i];
 }
 
-void mixInto(Stereo& out, std::vector<float>& sendA, std::vector<float>& sendB, size_t at,
-             const float* mono, size_t n, double gain, double pan, double gainA, double gainB) {
-  if (at >= out.size()) return;
-  const size_t count = std::min(n, out.size() - at);
-  const PanGains g = panGains(pan);
-  const float gl = static_cast<float>(gain) * g.left;
-  const float gr = static_cast<float>(gain) * g.right;
-  const float ga = static_cast<float>(gain * gainA);
-  const float gb = static_cast<float>(gain * gainB);
-  float* left = out.left.data() + at;
-  float* right = out.right.data() + at;
-  float* a = sendA.data() + at;
-  float* b = sendB.data() + at;
-  for (size_t i = 0; i < count; ++i) {
-    const float x = mono[i];
-    left[i] += gl * x;
-    right[i] += gr * x;
-    a[i] += ga * x;
-    b[i] += gb * x;
-  }
-}
-
 // ---- Tones ----
 
 namespace {
@@ -65,7 +44,7 @@ namespace {
 typedef double Pair __attribute__((vector_size(16)));
 
 // Runs kPairs * 2 decaying sines side by side for `len` frames; their recursions overlap in
-// the pipeline, which makes a sine-sample about five times cheaper than one sine at a time.
+// the pipeline, which makes a sine-sample about ten times cheaper than one sine at a time.
 template <int kPairs>
 void runDampedSines(float* out, size_t len, const double* c1, const double* c2, const double* y1) {
   Pair a[kPairs], b[kPairs], prev[kPairs], cur[kPairs];
@@ -287,12 +266,12 @@ void runAllpass(float* v, size_t m, size_t d, float* line) {
   }
 }
 
-}  // namespace
-
-void addReverb(const std::vector<float>& send, Stereo& out, const Room& room, float wet) {
+// Runs the room over n frames; sendChunk(start, m, dst) fills dst with the send of frames
+// [start, start + m) and is called for a chunk before anything is added to out there.
+void runRoom(const std::function<void(size_t, size_t, float*)>& sendChunk, size_t n, Stereo& out,
+             const Room& room, float wet) {
   static constexpr int kCombs[] = {1116, 1188, 1277, 1356, 1422, 1491};
   static constexpr size_t kAllpasses[2][2] = {{556, 441}, {579, 464}};
-  const size_t n = std::min(send.size(), out.size());
   const float damping = static_cast<float>(std::clamp(room.damping, 0.0, 1.0));
   const float feedback = static_cast<float>(room.feedback);
   // Echo taps: the newest comb output and the one before, mixed by the damping.
@@ -312,11 +291,13 @@ void addReverb(const std::vector<float>& send, Stereo& out, const Room& room, fl
       allpassLine[side][k].assign(kAllpasses[side][k] + kReverbChunk, 0.0f);
   }
   float sum[2][kReverbChunk];
+  float send[kReverbChunk];
   for (size_t start = 0; start < n; start += kReverbChunk) {
     const size_t m = std::min(kReverbChunk, n - start);
+    sendChunk(start, m, send);
     std::fill(&sum[0][0], &sum[0][0] + 2 * kReverbChunk, 0.0f);
     for (size_t c = 0; c < std::size(kCombs); ++c) {
-      runComb(send.data() + start, sum[c & 1], m, combDelay[c], now, before, combLine[c].data());
+      runComb(send, sum[c & 1], m, combDelay[c], now, before, combLine[c].data());
       slide(combLine[c], combDelay[c] + 1, m);
     }
     for (int side = 0; side < 2; ++side) {
@@ -328,6 +309,22 @@ void addReverb(const std::vector<float>& send, Stereo& out, const Room& room, fl
       for (size_t i = 0; i < m; ++i) dst[i] += wet * sum[side][i];
     }
   }
+}
+
+}  // namespace
+
+void addReverb(const std::vector<float>& send, Stereo& out, const Room& room, float wet) {
+  const auto copy = [&](size_t start, size_t m, float* dst) {
+    std::copy(send.begin() + start, send.begin() + start + m, dst);
+  };
+  runRoom(copy, std::min(send.size(), out.size()), out, room, wet);
+}
+
+void addRoomToMix(Stereo& mix, float send, const Room& room, float wet) {
+  const auto downmix = [&](size_t start, size_t m, float* dst) {
+    for (size_t i = 0; i < m; ++i) dst[i] = send * (mix.left[start + i] + mix.right[start + i]);
+  };
+  runRoom(downmix, mix.size(), mix, room, wet);
 }
 
 void addPingPongDelay(const std::vector<float>& send, Stereo& out, double seconds, double feedback,

@@ -66,10 +66,6 @@ PanGains panGains(double pan);
 void mixInto(Stereo& out, size_t at, const float* mono, size_t n, double gain, double pan);
 // Adds mono[0..n) into a mono bus at frame `at` with a gain; clipped to the bus length.
 void mixInto(std::vector<float>& bus, size_t at, const float* mono, size_t n, double gain);
-// Adds mono[0..n) at frame `at` into a stereo mix with a pan, and into two mono sends, in one
-// pass; clipped to the mix length (the sends are as long as the mix).
-void mixInto(Stereo& out, std::vector<float>& sendA, std::vector<float>& sendB, size_t at,
-             const float* mono, size_t n, double gain, double pan, double gainA, double gainB);
 
 // ---- Tones ----
 
@@ -108,11 +104,11 @@ inline double smoothRamp(double x) {
   return x * x * (3.0 - 2.0 * x);
 }
 
-// Multiplies the first `frames` samples by a raised-cosine rise from 0.
+// Multiplies the first `frames` samples by a smooth rise from 0.
 void applyAttack(float* buf, size_t n, size_t frames);
 // Fades buf to 0 over `frames` samples starting at `from`; everything after is zeroed.
 void applyRelease(float* buf, size_t n, size_t from, size_t frames);
-// Raised-cosine fade-in and fade-out on both channels.
+// Smooth fade-in and fade-out on both channels; the first sample becomes exactly 0.
 void fadeEdges(Stereo& s, double inSeconds, double outSeconds);
 
 // ---- Filters ----
@@ -173,6 +169,9 @@ struct Room {
 // per-channel all-passes. Each comb darkens its echoes with a two-tap average rather than a
 // recursive filter, so only the long delays feed back and four frames compute at once.
 void addReverb(const std::vector<float>& send, Stereo& out, const Room& room, float wet);
+// The same room fed with the mix's own mono downmix (times send), added back into the mix;
+// saves a full-length send buffer when every part goes to the room alike.
+void addRoomToMix(Stereo& mix, float send, const Room& room, float wet);
 
 // Ping-pong echo with a darkening low-pass in its loop. Mono in, stereo out.
 void addPingPongDelay(const std::vector<float>& send, Stereo& out, double seconds, double feedback,
