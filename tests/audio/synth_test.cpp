@@ -61,6 +61,10 @@ constexpr Expected kExpected[] = {
     {"music1", 40.0, 70.0, false},   {"music2", 40.0, 70.0, false},
 };
 
+void PrintTo(const Expected& e, std::ostream* os) {
+  *os << e.name;
+}
+
 TEST(ClipCatalogue, NamesLengthsAndUnknownClips) {
   std::vector<std::string> names = clipNames();
   ASSERT_EQ(names.size(), std::size(kExpected));

@@ -238,7 +238,7 @@ std::vector<int16_t> renderBombDrop() {
       sparkle = std::max(sparkle, static_cast<float>(rng.uniform()));
     sparkle *= sparkleDecay;
     const double env = smoothRamp(t / 0.04) * (1.0 - 0.35 * smoothRamp(t / 0.5));
-    const float level = static_cast<float>(0.35 * env) * (0.25f + sparkle);
+    const float level = static_cast<float>(0.9 * env) * (0.25f + sparkle);
     const float shared = rng.bipolar();
     const float l =
         dullL2.process(dullL.process(bandL.process(0.7f * shared + 0.3f * rng.bipolar()).band));

@@ -14,7 +14,8 @@ constexpr double kMusicPeakDb = -6.0;
 
 // ---- Mixing desk ----
 
-// A track being mixed: the dry stereo mix plus mono sends to the room and to the echo.
+// A track being mixed: the stereo mix, plus a mono send for the parts that echo; the room
+// hears the whole mix.
 class Track {
  public:
   Track(double seconds, uint64_t seed) : mix_(framesOf(seconds)), rng_(seed) {}
