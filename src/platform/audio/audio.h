@@ -57,9 +57,10 @@ class AudioBackend {
 // by update(dt), so waiting for a track to end works deterministically.
 std::unique_ptr<AudioBackend> makeSilentAudio(AudioLog log = {});
 
-// SDL_mixer on the sound device. Synthesizes every clip; when SDL audio or the mixer cannot
-// open, logs one line and returns the silent backend instead. Never throws. Only one mixer
-// backend may be open at a time (a second one falls back to silent).
+// SDL_mixer on the sound device. Builds the sound effects before it returns (~30 ms) and the
+// music on worker threads (~250 ms, a track's first play waits for it). When SDL audio or the
+// mixer cannot open, logs one line and returns the silent backend instead. Never throws. Only
+// one mixer backend may be open at a time (a second one falls back to silent).
 std::unique_ptr<AudioBackend> makeMixerAudio(AudioLog log);
 
 // Every clip the game has, with its length.
