@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "physics_test_util.h"
+#include "platform/physics/world.h"
+
+namespace wick::physics {
+namespace {
+
+struct Scene {
+  JointId pointer;
+};
+
+// About fifty bodies of every kind: boxes, balls, concave pieces, a released stroke, a moving
+// platform, a spinning wheel, a trigger zone and a dragged pointer.
+Scene buildScene(World& world) {
+  test::Lcg rng(7);
+  BodyDef staticDef;
+  staticDef.type = BodyType::Static;
+  const BodyId ground = world.createBody(staticDef);
+  world.addBox(ground, {0, -1}, {20, 1}, 0, {});
+  world.addBox(ground, {-10, 5}, {0.5f, 6}, 0, {});
+  world.addBox(ground, {10, 5}, {0.5f, 6}, 0, {});
+  ColliderDef zone;
+  zone.trigger = true;
+  world.addBox(ground, {0, 2}, {3, 1}, 0, zone);
+  const std::vector<Vec2> lShape = {{0, 0},       {0.8f, 0},    {0.8f, 0.3f},
+                                    {0.3f, 0.3f}, {0.3f, 0.8f}, {0, 0.8f}};
+  for (int i = 0; i < 45; ++i) {
+    BodyDef def;
+    def.position = {rng.uniform(-8, 8), rng.uniform(1, 25)};
+    def.angle = rng.uniform(-3, 3);
+    def.bullet = i % 10 == 0;
+    const BodyId body = world.createBody(def);
+    ColliderDef c;
+    c.material = {rng.uniform(0.1f, 0.9f), rng.uniform(0, 0.5f)};
+    c.density = rng.uniform(0.5f, 3);
+    switch (i % 3) {
+      case 0:
+        world.addBox(body, {0, 0}, {rng.uniform(0.1f, 0.6f), rng.uniform(0.1f, 0.6f)}, 0, c);
+        break;
+      case 1:
+        world.addCircle(body, {0, 0}, rng.uniform(0.1f, 0.5f), c);
+        break;
+      default:
+        world.addPolygon(body, lShape, c);
+        break;
+    }
+  }
+  BodyDef strokeDef;
+  strokeDef.type = BodyType::Kinematic;
+  strokeDef.position = {-4, 8};
+  const BodyId stroke = world.createBody(strokeDef);
+  const ColliderId strokeCollider = world.addPolygon(stroke, {}, {});
+  std::vector<Vec2> centre;
+  for (int i = 0; i < 30; ++i) {
+    centre.push_back({0.25f * i, 0.5f * std::sin(0.4f * i)});
+    world.setPolygonPath(strokeCollider, test::strokeOutline(centre, 0.15f));
+  }
+  world.setType(stroke, BodyType::Dynamic);
+  world.setMass(stroke, 2);
+  world.setCenterOfMass(stroke, {3, 0});
+
+  BodyDef platformDef;
+  platformDef.type = BodyType::Kinematic;
+  platformDef.position = {-6, 4};
+  const BodyId platform = world.createBody(platformDef);
+  world.addBox(platform, {0, 0}, {1.5f, 0.1f}, 0, {});
+  world.setLinearVelocity(platform, {0.5f, 0});
+
+  BodyDef wheelDef;
+  wheelDef.position = {5, 3};
+  wheelDef.allowSleep = false;
+  const BodyId wheel = world.createBody(wheelDef);
+  world.addCircle(wheel, {0, 0}, 0.7f, {});
+  world.setConstantTorque(wheel, 3);
+  world.setConstraints(wheel, true, false, false);
+
+  BodyDef pointerDef;
+  pointerDef.position = {0, 10};
+  const BodyId pointer = world.createBody(pointerDef);
+  world.addCircle(pointer, {0, 0}, 0.2f, {});
+  return {world.createTargetJoint(pointer, {0, 10}, 50, 0.7f, 1000 * 9.81f)};
+}
+
+TEST(Determinism, TwoWorldsRunTwoThousandStepsBitForBitAlike) {
+  World a;
+  World b;
+  const Scene sa = buildScene(a);
+  const Scene sb = buildScene(b);
+  ASSERT_EQ(a.bodyCount(), 50u);
+  const std::uint64_t start = a.stateHash();
+  ASSERT_EQ(start, b.stateHash());
+  std::size_t events = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const Vec2 target{3 * std::sin(0.01f * i), 10 + std::cos(0.013f * i)};
+    a.setTarget(sa.pointer, target);
+    b.setTarget(sb.pointer, target);
+    a.step(kFixedStep);
+    b.step(kFixedStep);
+    ASSERT_EQ(a.stateHash(), b.stateHash()) << "step " << i;
+    ASSERT_EQ(a.triggerEvents().size(), b.triggerEvents().size()) << "step " << i;
+    events += a.triggerEvents().size();
+  }
+  EXPECT_NE(a.stateHash(), start);
+  EXPECT_GT(events, 0u);
+}
+
+}  // namespace
+}  // namespace wick::physics
