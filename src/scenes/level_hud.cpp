@@ -1,30 +1,128 @@
+#include <cmath>
+
+#include "level/hud.h"
 #include "platform/engine/components.h"
 #include "platform/ui/widgets.h"
+#include "platform/ui/world_shield.h"
 #include "scenes/level_scene.h"
 #include "scenes/scene_kit.h"
 
 namespace wick {
 
-// The tool bar, the ink bar and the navigation buttons.
+namespace {
+
+// Where the HUD sits, in UI units (the tool bar positions are fixed by the lessons,
+// which point at them).
+constexpr Vec2 kBreakerAt{-157.0f, -650.0f};
+constexpr Vec2 kTimerBombAt{117.0f, -650.0f};
+constexpr Vec2 kPencilAt{420.0f, -650.0f};
+constexpr Vec2 kToolSize{200.0f, 200.0f};
+// The tray behind the tools: the whole width below the drawing tool's axis (world
+// y -3.0, UI -576) down to the bottom of the screen.
+constexpr float kTrayTop = -576.0f;
+constexpr Vec2 kTrayAt{0.0f, (kTrayTop - 960.0f) * 0.5f};
+constexpr Vec2 kTraySize{1080.0f, 960.0f + kTrayTop};
+constexpr Vec2 kInkBarAt{420.0f, -772.0f};
+constexpr Vec2 kInkBarSize{176.0f, 22.0f};
+// The count badge on the upper right of each tool button (local to the button).
+constexpr Vec2 kBadgeAt{64.0f, 68.0f};
+// Top row, above the play field (world y > 4.4).
+constexpr float kTopRowY = 880.0f;
+constexpr Vec2 kRoundSize{124.0f, 124.0f};
+
+constexpr Color kBadgeText{1.0f, 0.98f, 0.94f, 1.0f};
+constexpr Color kCaption{0.35f, 0.27f, 0.19f, 0.9f};
+constexpr Color kInk{0.16f, 0.13f, 0.10f, 1.0f};
+constexpr Color kTrayColor{0.91f, 0.86f, 0.76f, 1.0f};
+constexpr Color kEdgeInk{0.23f, 0.18f, 0.13f, 0.85f};
+
+// A tool button with its picture behaviour and its count badge.
+template <class Picture>
+GameObject& toolButton(Engine& engine, GameObject& hud, const std::string& name, Vec2 at,
+                       const std::string& sprite, const std::string& labelName,
+                       std::function<void()> onClick) {
+  GameObject& b = makeButton(engine, name, &hud, at, kToolSize, sprite, std::move(onClick));
+  b.addComponent<Picture>();
+  Button& button = *b.getComponent<Button>();
+  button.hoverColor = {1.0f, 0.97f, 0.9f, 1.0f};
+  button.pressedColor = {0.86f, 0.8f, 0.72f, 1.0f};
+  // The badge is wide enough for three digits of ink.
+  const float badgeWide = labelName == "PencilLabel" ? 96.0f : 80.0f;
+  makePicture(engine, name + "Badge", &b, kBadgeAt, {badgeWide, 80.0f}, "Badge");
+  Label& count = makeLabel(engine, labelName, &b, kBadgeAt, "0", 40.0f);
+  count.size = {badgeWide, 80.0f};
+  count.bold = true;
+  count.color = kBadgeText;
+  count.gameObject().addComponent<ItemNumbersLabel>();
+  return b;
+}
+
+}  // namespace
+
+// The tool bar with its counts and ink bar, the level number, and the round buttons
+// of the top row. Shields under the tray and the round buttons keep a tap on the HUD
+// from reaching the world (no glass broken, no bomb dropped behind a button).
 void buildLevelHud(Engine& engine, LevelScene& scene) {
   GameSystems* gs = scene.systems;
   GameObject& hud = makeUiObject(engine, "HUD", nullptr, {0.0f, 0.0f});
   scene.hud = &hud;
-  makeButton(engine, "BreakerButton", &hud, {-157.0f, -650.0f}, {200.0f, 200.0f}, "Breaker_UI",
-             [gs] { gs->ClickedBreaker(); });
-  makeButton(engine, "TimerBombButton", &hud, {117.0f, -650.0f}, {200.0f, 200.0f}, "TimerBomb_UI",
-             [gs] { gs->ClickedTimerBomb(); });
-  makeButton(engine, "PencilButton", &hud, {420.0f, -650.0f}, {200.0f, 200.0f}, "Pencil_UI",
-             [gs] { gs->ClickedPencil(); });
-  GameObject& replay = makeButton(engine, "ReplayButton", &hud, {400.0f, 880.0f}, {140.0f, 140.0f},
-                                  "Button", [gs] { gs->replay(); });
-  replay.addComponent<ScaleTween>().setEnabled(false);
-  scene.replayButton = &replay;
-  makeButton(engine, "HomeButton", &hud, {-400.0f, 880.0f}, {140.0f, 140.0f}, "Button",
-             [gs] { gs->HomeButton(); });
-  GameObject& bar = makeUiObject(engine, "PencilProgressBar", &hud, {420.0f, -520.0f});
-  bar.addComponent<ProgressBar>().size = {200.0f, 24.0f};
+
+  SpriteWidget& tray = makePicture(engine, "ToolBar", &hud, kTrayAt, kTraySize, "");
+  tray.color = kTrayColor;
+  WorldShield::add(engine, tray.gameObject());
+  // The tray's upper edge: a pencil line with a slight hand wobble.
+  GameObject& edge = makeUiObject(engine, "ToolBarEdge", &hud, {0.0f, kTrayTop});
+  LineRenderer& line = edge.addComponent<LineRenderer>();
+  constexpr int kEdgePoints = 40;
+  for (int i = 0; i <= kEdgePoints; ++i) {
+    const float t = static_cast<float>(i);
+    const float x = -560.0f + 1120.0f * t / kEdgePoints;
+    line.points.push_back({x, 1.3f * std::sin(t * 0.45f) + 0.5f * std::sin(t * 1.3f)});
+  }
+  line.widthStart = line.widthEnd = 5.0f;
+  line.colorStart = line.colorEnd = kEdgeInk;
+
+  toolButton<UI_Breaker>(engine, hud, "BreakerButton", kBreakerAt, "Breaker_UI", "BreakerLabel",
+                         [gs] { gs->ClickedBreaker(); });
+  toolButton<UI_TimerBomb>(engine, hud, "TimerBombButton", kTimerBombAt, "TimerBomb_UI",
+                           "TimerBombLabel", [gs] { gs->ClickedTimerBomb(); });
+  toolButton<UI_Pencil>(engine, hud, "PencilButton", kPencilAt, "Pencil_UI", "PencilLabel",
+                        [gs] { gs->ClickedPencil(); });
+
+  GameObject& bar = makeUiObject(engine, "PencilProgressBar", &hud, kInkBarAt);
+  ProgressBar& ink = bar.addComponent<ProgressBar>();
+  ink.size = kInkBarSize;
+  ink.fillColor = {0.24f, 0.22f, 0.21f, 1.0f};  // graphite
+  ink.backColor = {0.93f, 0.88f, 0.78f, 1.0f};
+  bar.addComponent<Pencil_ProgressBar>();
   scene.inkBar = &bar;
+
+  // Level number under a small caption.
+  Label& caption =
+      makeLabel(engine, "LevelCaption", &hud, {0.0f, kTopRowY + 40.0f}, "LEVEL", 30.0f);
+  caption.color = kCaption;
+  caption.bold = true;
+  Label& level = makeLabel(engine, "CurrentLevelLabel", &hud, {0.0f, kTopRowY - 14.0f}, "1", 76.0f);
+  level.bold = true;
+  level.color = kInk;
+  level.gameObject().addComponent<CurrentLevelLabel>();
+
+  GameObject& home = makeButton(engine, "HomeButton", &hud, {-420.0f, kTopRowY}, kRoundSize,
+                                "Icon_Home", [gs] { gs->HomeButton(); });
+  GameObject& social = makeButton(engine, "SocialButton", &hud, {-272.0f, kTopRowY}, kRoundSize,
+                                  "Icon_Social", [gs] { gs->GotoFacebook(); });
+  GameObject& replay = makeButton(engine, "ReplayButton", &hud, {420.0f, kTopRowY}, kRoundSize,
+                                  "Icon_Replay", [gs] { gs->replay(); });
+  // Pulses when the fire ball has fallen out of the level.
+  ScaleTween& pulse = replay.addComponent<ScaleTween>();
+  pulse.amplitude = 0.14f;
+  pulse.setEnabled(false);
+  scene.replayButton = &replay;
+  for (GameObject* b : {&home, &social, &replay}) {
+    Button& button = *b->getComponent<Button>();
+    button.pressedColor = {0.86f, 0.8f, 0.72f, 1.0f};
+    WorldShield::add(engine, *b, {6.0f, 6.0f});
+  }
 }
 
 }  // namespace wick

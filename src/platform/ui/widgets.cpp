@@ -5,63 +5,6 @@
 
 namespace wick {
 
-// ---- Widget ----
-
-Vec2 Widget::scaledSize() const {
-  const Vec2 s = gameObject().worldScale();
-  return {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
-}
-
-bool Widget::contains(Vec2 ui) const {
-  const Vec2 c = center();
-  const Vec2 h = scaledSize() * 0.5f;
-  return ui.x >= c.x - h.x && ui.x <= c.x + h.x && ui.y >= c.y - h.y && ui.y <= c.y + h.y;
-}
-
-bool Widget::tapPoint(Vec2& screen, bool& isWidget) const {
-  if (!raycastTarget || !enabled()) return false;
-  screen = engine().camera().uiToScreen(center());
-  isWidget = true;
-  return true;
-}
-
-// ---- Button ----
-
-Button::State Button::state() const {
-  if (!interactable) return State::Disabled;
-  if (pressed_) return State::Pressed;
-  if (hover_) return State::Hover;
-  return State::Normal;
-}
-
-Color Button::stateColor() const {
-  switch (state()) {
-    case State::Normal:
-      return defaultColor;
-    case State::Hover:
-      return hoverColor;
-    case State::Pressed:
-      return pressedColor;
-    case State::Disabled:
-      return disabledColor;
-  }
-  return defaultColor;
-}
-
-const std::string& Button::stateSprite() const {
-  switch (state()) {
-    case State::Normal:
-      return normalSprite;
-    case State::Hover:
-      return hoverSprite.empty() ? normalSprite : hoverSprite;
-    case State::Pressed:
-      return pressedSprite.empty() ? normalSprite : pressedSprite;
-    case State::Disabled:
-      return disabledSprite.empty() ? normalSprite : disabledSprite;
-  }
-  return normalSprite;
-}
-
 // ---- Toggle ----
 
 void Toggle::setValue(bool on) {

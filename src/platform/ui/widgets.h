@@ -3,7 +3,12 @@
 // bars and scale tweens. Widgets sit on objects of the "UI" layer; their object's
 // position is in UI canvas units (1080 wide, centred on (0, 0), y up). The UiSystem
 // hands each press to the topmost widget under it and runs the tweens.
+//
+// What the renderer reads of a widget is defined in this header (no out-of-line
+// virtual functions on the widget classes), so drawing code can inspect widgets
+// without linking the toolkit's dispatching.
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,10 +33,24 @@ class Widget : public Component {
   // Centre in UI units (object position).
   Vec2 center() const { return gameObject().position(); }
   // Size in UI units, the object's scale included.
-  Vec2 scaledSize() const;
-  bool contains(Vec2 ui) const;
+  Vec2 scaledSize() const {
+    const Vec2 s = gameObject().worldScale();
+    return {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
+  }
+  // Whether a UI point lies on the widget's rectangle.
+  bool contains(Vec2 ui) const {
+    const Vec2 c = center();
+    const Vec2 h = scaledSize() * 0.5f;
+    return ui.x >= c.x - h.x && ui.x <= c.x + h.x && ui.y >= c.y - h.y && ui.y <= c.y + h.y;
+  }
   bool wantsSteps() const override { return false; }
-  bool tapPoint(Vec2& screen, bool& isWidget) const override;
+  // Scripted taps aim at the centre of a widget that takes presses.
+  bool tapPoint(Vec2& screen, bool& isWidget) const override {
+    if (!raycastTarget || !enabled()) return false;
+    screen = engine().camera().uiToScreen(center());
+    isWidget = true;
+    return true;
+  }
 };
 
 class Label : public Widget {
@@ -66,6 +85,8 @@ class SpriteWidget : public Widget {
 
 // A pressable widget; it tints (and, when state sprites are set, re-skins) the
 // sprite widget on its object by state, and calls onClick on a release over it.
+// The tint multiplies the picture's colour, except that the lower alpha of the two
+// wins.
 class Button : public Widget {
  public:
   WICK_CLONEABLE(Button)
@@ -78,11 +99,34 @@ class Button : public Widget {
   std::string normalSprite, hoverSprite, pressedSprite, disabledSprite;
   std::function<void()> onClick;
 
-  State state() const;
+  State state() const {
+    if (!interactable) return State::Disabled;
+    if (pressed_) return State::Pressed;
+    if (hover_) return State::Hover;
+    return State::Normal;
+  }
   // The tint the button gives its sprite widget now.
-  Color stateColor() const;
+  Color stateColor() const {
+    switch (state()) {
+      case State::Hover:
+        return hoverColor;
+      case State::Pressed:
+        return pressedColor;
+      case State::Disabled:
+        return disabledColor;
+      case State::Normal:
+        break;
+    }
+    return defaultColor;
+  }
   // The sprite name for the current state ("" keeps the sprite widget's own).
-  const std::string& stateSprite() const;
+  const std::string& stateSprite() const {
+    const std::string* s = &normalSprite;
+    if (state() == State::Hover) s = &hoverSprite;
+    if (state() == State::Pressed) s = &pressedSprite;
+    if (state() == State::Disabled) s = &disabledSprite;
+    return s->empty() ? normalSprite : *s;
+  }
   // Presses and clicks made on it (tests).
   int clicks() const { return clicks_; }
 

@@ -1,0 +1,66 @@
+#pragma once
+// The level HUD: each behaviour sits on the widget it drives and shows, every frame,
+// what the game state record holds (level number, tools left, ink left, the selected
+// tool), and the next-level button pulses after a rewarded video. None of them
+// changes the record.
+
+#include "platform/engine/object.h"
+
+namespace wick {
+
+// The level number on its label.
+class CurrentLevelLabel : public Behaviour {
+ public:
+  WICK_CLONEABLE(CurrentLevelLabel)
+  void onStart() override;
+  void onFrame() override;
+
+ private:
+  void show();
+};
+
+// A tool count, chosen by the label object's name: "BreakerLabel", "TimerBombLabel"
+// or "PencilLabel" (whole units of ink, never below 0). Other names do nothing.
+class ItemNumbersLabel : public Behaviour {
+ public:
+  WICK_CLONEABLE(ItemNumbersLabel)
+  float pencilInkTemp = 0.0f;  // the ink value last shown
+  void onFrame() override;
+};
+
+// The breaker tool button's picture: selected or deselected.
+class UI_Breaker : public Behaviour {
+ public:
+  WICK_CLONEABLE(UI_Breaker)
+  void onFrame() override;
+};
+
+// The timer bomb tool button's picture.
+class UI_TimerBomb : public Behaviour {
+ public:
+  WICK_CLONEABLE(UI_TimerBomb)
+  void onFrame() override;
+};
+
+// The pencil tool button's picture.
+class UI_Pencil : public Behaviour {
+ public:
+  WICK_CLONEABLE(UI_Pencil)
+  void onFrame() override;
+};
+
+// The ink bar: a full allotment of 100 ink fills it.
+class Pencil_ProgressBar : public Behaviour {
+ public:
+  WICK_CLONEABLE(Pencil_ProgressBar)
+  void onFrame() override;
+};
+
+// The cleared menu's next-level button pulses while a rewarded video has been watched.
+class NextLevel : public Behaviour {
+ public:
+  WICK_CLONEABLE(NextLevel)
+  void onFrame() override;
+};
+
+}  // namespace wick

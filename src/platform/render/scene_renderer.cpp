@@ -1,0 +1,583 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/art/sprites.h"
+#include "platform/engine/components.h"
+#include "platform/render/icons.h"
+#include "platform/ui/widgets.h"
+
+namespace wick {
+
+namespace {
+
+// ---- Look of the game ----
+constexpr Rgba kGlassTint{0.93f, 0.98f, 1.0f, 0.82f};
+constexpr Rgba kGlassFallback{0.62f, 0.80f, 0.93f, 0.45f};  // when the glass sprite is missing
+constexpr Rgba kGlassEdge{0.30f, 0.52f, 0.68f, 0.95f};
+constexpr Rgba kGlassGlint{1.0f, 1.0f, 1.0f, 0.75f};
+constexpr Rgba kCardShadow{0.22f, 0.16f, 0.10f, 0.20f};
+constexpr Rgba kCardGrain{1.0f, 1.0f, 1.0f, 0.45f};
+constexpr Vec2 kCardShadowOffset{0.035f, -0.05f};  // world units: light from the upper left
+constexpr float kGlassTile = 1.6f;                 // world units per glass tile
+constexpr float kCardTile = 1.2f;
+constexpr Rgba kToggleOn{0.96f, 0.55f, 0.16f, 1.0f};
+constexpr Rgba kToggleOff{0.16f, 0.13f, 0.10f, 0.28f};
+constexpr Rgba kInk{0.16f, 0.13f, 0.10f, 1.0f};
+constexpr Rgba kPaper{0.99f, 0.96f, 0.89f, 1.0f};
+
+// Frame sprites drawn as nine pieces when stretched: name and the border of the
+// picture in its own nominal pixels.
+struct FrameSprite {
+  std::string_view name;
+  float srcBorder;
+};
+constexpr std::array<FrameSprite, 4> kFrames{{
+    {"Panel", 40.0f},
+    {"Window", 56.0f},
+    {"MenuBG", 56.0f},
+    {"Button", 34.0f},
+}};
+
+Rgba toRgba(Color c) {
+  return {c.r, c.g, c.b, c.a};
+}
+Rgba mul(Rgba a, Rgba b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+Rgba withAlpha(Rgba c, float a) {
+  return {c.r, c.g, c.b, c.a * a};
+}
+Rgba mix(Rgba a, Rgba b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+
+float signedArea(std::span<const Point> p) {
+  float a = 0.0f;
+  for (size_t i = 0, n = p.size(); i < n; ++i) {
+    const Point& u = p[i];
+    const Point& v = p[(i + 1) % n];
+    a += u.x * v.y - v.x * u.y;
+  }
+  return a * 0.5f;
+}
+
+// A capsule (a box with round ends) as a polygon, for bars.
+void capsule(std::vector<Point>& out, float x, float y, float w, float h) {
+  out.clear();
+  const float r = std::min(w, h) * 0.5f;
+  constexpr int kArc = 8;
+  const std::array<Point, 4> corners{
+      {{x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}}};
+  for (int c = 0; c < 4; ++c) {
+    const float start = -kPi * 0.5f + static_cast<float>(c) * kPi * 0.5f;
+    for (int i = 0; i <= kArc; ++i) {
+      const float a = start + kPi * 0.5f * static_cast<float>(i) / kArc;
+      out.push_back({corners[static_cast<size_t>(c)].x + std::cos(a) * r,
+                     corners[static_cast<size_t>(c)].y + std::sin(a) * r});
+    }
+  }
+}
+
+}  // namespace
+
+// ---- Bands ----
+
+int drawBandOf(std::string_view layer) {
+  // Back to front: scenery, guides and machine parts, the pieces, the goal, strokes,
+  // bombs, the fire, effects.
+  static constexpr std::array<std::string_view, 15> kBands{
+      "Default", "Title", "Guide", "Engine",  "Pieces",  "Glass", "Candle", "Drawing",
+      "OnDraw",  "Bombs", "Fire",  "Effects", "Pointer", "Catch", "UI"};
+  for (size_t i = 0; i < kBands.size(); ++i) {
+    if (kBands[i] == layer) return static_cast<int>(i);
+  }
+  return static_cast<int>(kBands.size());  // other layers: in front of the named ones
+}
+
+// ---- Spaces ----
+
+Point SceneRenderer::Space::toPixels(Vec2 p) const {
+  const Vec2 s = ui ? camera->uiToScreen(p) : camera->worldToScreen(p);
+  return {s.x * scale, s.y * scale};
+}
+
+float SceneRenderer::Space::pixelsPerUnit() const {
+  return (ui ? camera->uiScale() : camera->pixelsPerUnit()) * scale;
+}
+
+bool SceneRenderer::onScreen(Point c, float r) const {
+  return c.x + r >= 0.0f && c.y + r >= 0.0f && c.x - r <= width_ && c.y - r <= height_;
+}
+
+float SceneRenderer::spriteAspect(std::string_view name) {
+  const std::string key(name);
+  if (auto it = aspects_.find(key); it != aspects_.end()) return it->second;
+  float aspect = 0.0f;
+  for (const SpriteEntry& e : spriteTable()) {
+    if (e.name == name && e.h > 0) aspect = static_cast<float>(e.w) / static_cast<float>(e.h);
+  }
+  aspects_.emplace(key, aspect);
+  return aspect;
+}
+
+// ---- Collecting ----
+
+SceneRenderer::Kind SceneRenderer::kindOf(const Component& c) {
+  const std::type_index t(typeid(c));
+  if (auto it = kinds_.find(t); it != kinds_.end()) return it->second;
+  Kind k = Kind::None;
+  if (dynamic_cast<const SpriteRenderer*>(&c)) {
+    k = Kind::Sprite;
+  } else if (dynamic_cast<const ShapeRenderer*>(&c)) {
+    k = Kind::Shape;
+  } else if (dynamic_cast<const LineRenderer*>(&c)) {
+    k = Kind::Line;
+  } else if (dynamic_cast<const Light*>(&c)) {
+    k = Kind::Light;
+  } else if (dynamic_cast<const SpriteWidget*>(&c)) {
+    k = Kind::SpriteWidget;
+  } else if (dynamic_cast<const Label*>(&c)) {
+    k = Kind::Label;
+  } else if (dynamic_cast<const Toggle*>(&c)) {
+    k = Kind::Toggle;
+  } else if (dynamic_cast<const ProgressBar*>(&c)) {
+    k = Kind::ProgressBar;
+  }
+  kinds_.emplace(t, k);
+  return k;
+}
+
+void SceneRenderer::collect(const Engine& engine) {
+  world_.clear();
+  ui_.clear();
+  const int uiLayer = engine.layerIndex("UI");
+  std::array<int, Engine::kLayerCount> bands{};
+  for (int i = 0; i < Engine::kLayerCount; ++i) {
+    bands[static_cast<size_t>(i)] = drawBandOf(engine.layerName(i));
+  }
+  size_t index = 0;
+  engine.forEachObject([&](const GameObject& o) {
+    const size_t objectIndex = index++;
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    const auto& comps = o.components();
+    for (size_t j = 0; j < comps.size(); ++j) {
+      const Component& c = *comps[j];
+      if (!c.enabled()) continue;
+      const Kind k = kindOf(c);
+      if (k == Kind::None) continue;
+      Item item;
+      item.object = objectIndex;
+      item.slot = j;
+      item.kind = k;
+      item.what = &c;
+      switch (k) {
+        case Kind::Sprite:
+          item.order = static_cast<const SpriteRenderer&>(c).order;
+          break;
+        case Kind::Shape:
+          item.order = static_cast<const ShapeRenderer&>(c).order;
+          break;
+        case Kind::Line:
+          item.order = static_cast<const LineRenderer&>(c).order;
+          break;
+        case Kind::SpriteWidget:
+        case Kind::Label:
+        case Kind::Toggle:
+        case Kind::ProgressBar:
+          item.order = static_cast<const Widget&>(c).depth;
+          ui_.push_back(item);
+          continue;
+        default:
+          break;
+      }
+      if (o.layer() == uiLayer) {
+        if (k != Kind::Light) ui_.push_back(item);
+      } else {
+        item.band = bands[static_cast<size_t>(std::clamp(o.layer(), 0, Engine::kLayerCount - 1))];
+        world_.push_back(item);
+      }
+    }
+  });
+  auto before = [](const Item& a, const Item& b) {
+    if (a.band != b.band) return a.band < b.band;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.object != b.object) return a.object < b.object;
+    return a.slot < b.slot;
+  };
+  std::sort(world_.begin(), world_.end(), before);
+  std::sort(ui_.begin(), ui_.end(), before);
+}
+
+void SceneRenderer::build(const Engine& engine, float scale, DrawList& out) {
+  const Camera& cam = engine.camera();
+  out.clear();
+  width_ = cam.screenWidth * scale;
+  height_ = cam.screenHeight * scale;
+  out.width = width_;
+  out.height = height_;
+  worldSpace_ = {&cam, false, scale};
+  uiSpace_ = {&cam, true, scale};
+  collect(engine);
+  for (const Item& item : world_) drawWorldItem(engine, item, out);
+  for (const Item& item : ui_) drawUiItem(engine, item, out);
+}
+
+void SceneRenderer::drawWorldItem(const Engine& engine, const Item& item, DrawList& out) {
+  switch (item.kind) {
+    case Kind::Sprite:
+      drawSpriteRenderer(*item.what, worldSpace_, out);
+      break;
+    case Kind::Shape:
+      drawShape(engine, *item.what, worldSpace_, out);
+      break;
+    case Kind::Line:
+      drawLine(engine, *item.what, worldSpace_, out);
+      break;
+    case Kind::Light: {
+      const auto& l = static_cast<const Light&>(*item.what);
+      const GameObject& o = l.gameObject();
+      const Vec2 s = o.worldScale();
+      const float r =
+          l.radius * std::max(std::fabs(s.x), std::fabs(s.y)) * worldSpace_.pixelsPerUnit();
+      const Point c = worldSpace_.toPixels(o.position());
+      if (onScreen(c, r)) out.glow(c, r, toRgba(l.color), l.intensity);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SceneRenderer::drawUiItem(const Engine& engine, const Item& item, DrawList& out) {
+  switch (item.kind) {
+    case Kind::Sprite:
+      drawSpriteRenderer(*item.what, uiSpace_, out);
+      break;
+    case Kind::Shape:
+      drawShape(engine, *item.what, uiSpace_, out);
+      break;
+    case Kind::Line:
+      drawLine(engine, *item.what, uiSpace_, out);
+      break;
+    case Kind::SpriteWidget:
+      drawSpriteWidget(*item.what, out);
+      break;
+    case Kind::Label:
+      drawLabel(*item.what, out);
+      break;
+    case Kind::Toggle:
+      drawToggle(*item.what, out);
+      break;
+    case Kind::ProgressBar:
+      drawProgressBar(*item.what, out);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- World renderers ----
+
+void SceneRenderer::drawSpriteRenderer(const Component& c, const Space& space, DrawList& out) {
+  const auto& sr = static_cast<const SpriteRenderer&>(c);
+  if (sr.sprite.empty()) return;
+  const GameObject& o = sr.gameObject();
+  const Vec2 s = o.worldScale();
+  const float ppu = space.pixelsPerUnit();
+  const float w = sr.size.x * std::fabs(s.x) * ppu;
+  const float h = sr.size.y * std::fabs(s.y) * ppu;
+  const Point p = space.toPixels(o.position());
+  if (!onScreen(p, 0.75f * (w + h))) return;
+  // Screen y points down, so a counter-clockwise turn in the world is clockwise-negative.
+  out.sprite(sr.sprite, p, w, h, -o.rotation(), toRgba(sr.color), sr.additive);
+}
+
+void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Space& space,
+                              DrawList& out) {
+  const auto& sh = static_cast<const ShapeRenderer&>(c);
+  const GameObject& o = sh.gameObject();
+  const float ppu = space.pixelsPerUnit();
+  const Rgba fill = toRgba(sh.fill);
+  const Rgba edge = toRgba(sh.outline);
+  const float edgeWidth = std::max(1.0f, sh.outlineWidth * ppu);
+  const std::string& layer = engine.layerName(o.layer());
+  const bool glass = o.tag == "Glass" || sh.texture == "Glass" || layer == "Glass";
+  const bool piece = !space.ui && (glass || layer == "Pieces" || layer == "Engine");
+
+  if (sh.polygon.empty()) {
+    const Vec2 s = o.worldScale();
+    const float r = sh.radius * std::max(std::fabs(s.x), std::fabs(s.y)) * ppu;
+    const Point p = space.toPixels(o.position());
+    if (!onScreen(p, r + edgeWidth)) return;
+    if (piece && !glass) {
+      const Point d{kCardShadowOffset.x * ppu, -kCardShadowOffset.y * ppu};
+      out.circle({p.x + d.x, p.y + d.y}, r, kCardShadow);
+    }
+    out.circle(p, r, glass ? kGlassFallback : fill);
+    if (sh.outlineWidth > 0.0f) out.ring(p, r, edgeWidth, glass ? kGlassEdge : edge);
+    return;
+  }
+
+  pts_.clear();
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (const Vec2& local : sh.polygon) {
+    const Point p = space.toPixels(o.localToWorld(local));
+    pts_.push_back(p);
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  if (pts_.size() < 3) return;
+  const Point centre{(minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
+  if (!onScreen(centre, 0.5f * ((maxX - minX) + (maxY - minY)) + edgeWidth)) return;
+  const Point origin = space.toPixels(o.position());
+
+  if (glass) {
+    out.texturedPolygon(pts_, sh.texture.empty() || sh.texture == "Glass" ? "Glass" : sh.texture,
+                        origin, kGlassTile * ppu, withAlpha(kGlassTint, fill.a));
+    // The closing point makes the outline a loop.
+    tmp_.assign(pts_.begin(), pts_.end());
+    tmp_.push_back(pts_.front());
+    out.stroke(tmp_, std::max(1.0f, edgeWidth * 0.8f), std::max(1.0f, edgeWidth * 0.8f),
+               withAlpha(kGlassEdge, fill.a), withAlpha(kGlassEdge, fill.a));
+
+    // Glint: the upper-left edges again, a little inside, in white.
+    const float inset = std::min(0.06f * ppu, 0.2f * std::min(maxX - minX, maxY - minY));
+    const float ccw = signedArea(pts_) < 0.0f ? 1.0f : -1.0f;  // screen y points down
+    const size_t n = pts_.size();
+    tmp_.clear();
+    auto flush = [&] {
+      if (tmp_.size() >= 2) {
+        out.stroke(tmp_, 0.022f * ppu, 0.022f * ppu, withAlpha(kGlassGlint, fill.a),
+                   withAlpha(kGlassGlint, fill.a * 0.3f));
+      }
+      tmp_.clear();
+    };
+    for (size_t i = 0; i < n; ++i) {
+      const Point a = pts_[i];
+      const Point b = pts_[(i + 1) % n];
+      const float dx = b.x - a.x, dy = b.y - a.y;
+      const float len = std::sqrt(dx * dx + dy * dy);
+      if (len < 1e-3f) continue;
+      // Outward normal of the edge.
+      const float nx = dy / len * ccw, ny = -dx / len * ccw;
+      if (nx * -0.6f + ny * -0.8f < 0.35f) {
+        flush();
+        continue;
+      }
+      const Point ia{a.x - nx * inset, a.y - ny * inset};
+      const Point ib{b.x - nx * inset, b.y - ny * inset};
+      if (tmp_.empty())
+        tmp_.push_back({ia.x + (ib.x - ia.x) * 0.08f, ia.y + (ib.y - ia.y) * 0.08f});
+      tmp_.push_back({ia.x + (ib.x - ia.x) * 0.92f, ia.y + (ib.y - ia.y) * 0.92f});
+    }
+    flush();
+    // Two short diagonal streaks across a wide enough pane.
+    const float small = std::min(maxX - minX, maxY - minY);
+    if (small > 0.35f * ppu) {
+      const float l = small * 0.28f;
+      for (int k = 0; k < 2; ++k) {
+        const float off = static_cast<float>(k) * l * 0.45f;
+        const Point a{centre.x - l * 0.6f + off, centre.y + l * 0.2f + off * 0.2f};
+        const Point b{a.x + l * 0.55f, a.y - l * 0.55f};
+        const Point streak[2] = {a, b};
+        out.stroke(streak, 0.02f * ppu * (k == 0 ? 1.0f : 0.6f), 0.01f * ppu,
+                   withAlpha(kGlassGlint, fill.a * 0.8f), withAlpha(kGlassGlint, fill.a * 0.2f));
+      }
+    }
+    return;
+  }
+
+  if (piece) {
+    // Inked card: a soft shadow, the card, its grain, the ink outline.
+    const Point d{kCardShadowOffset.x * ppu, -kCardShadowOffset.y * ppu};
+    tmp_.clear();
+    for (const Point& p : pts_) tmp_.push_back({p.x + d.x, p.y + d.y});
+    out.polygon(tmp_, withAlpha(kCardShadow, fill.a));
+    if (sh.texture.empty()) {
+      out.polygon(pts_, fill);
+      out.texturedPolygon(pts_, "Solid", origin, kCardTile * ppu, withAlpha(kCardGrain, fill.a));
+    } else {
+      out.texturedPolygon(pts_, sh.texture, origin, kCardTile * ppu, {1.0f, 1.0f, 1.0f, fill.a});
+    }
+  } else if (!sh.texture.empty()) {
+    out.texturedPolygon(pts_, sh.texture, origin, kCardTile * ppu, fill);
+  } else {
+    out.polygon(pts_, fill);
+  }
+  if (sh.outlineWidth > 0.0f) {
+    tmp_.assign(pts_.begin(), pts_.end());
+    tmp_.push_back(pts_.front());
+    out.stroke(tmp_, edgeWidth, edgeWidth, edge, edge);
+  }
+}
+
+void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Space& space,
+                             DrawList& out) {
+  const auto& lr = static_cast<const LineRenderer&>(c);
+  if (lr.points.empty()) return;
+  const GameObject& o = lr.gameObject();
+  const float ppu = space.pixelsPerUnit();
+  pts_.clear();
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (const Vec2& p : lr.points) {
+    const Point q = space.toPixels(lr.useWorldSpace ? p : o.localToWorld(p));
+    pts_.push_back(q);
+    minX = std::min(minX, q.x);
+    maxX = std::max(maxX, q.x);
+    minY = std::min(minY, q.y);
+    maxY = std::max(maxY, q.y);
+  }
+  const float w0 = lr.widthStart * ppu, w1 = lr.widthEnd * ppu;
+  const float pad = std::max(w0, w1);
+  if (!onScreen({(minX + maxX) * 0.5f, (minY + maxY) * 0.5f},
+                0.5f * ((maxX - minX) + (maxY - minY)) + pad)) {
+    return;
+  }
+  const Rgba c0 = toRgba(lr.colorStart), c1 = toRgba(lr.colorEnd);
+  out.stroke(pts_, w0, w1, c0, c1);
+  const std::string& layer = engine.layerName(o.layer());
+  if (!space.ui && (layer == "Drawing" || layer == "OnDraw") && std::max(w0, w1) >= 3.0f) {
+    // Graphite: a lighter, thinner sheen down the middle of the pencil line.
+    const Rgba sheen{1.0f, 1.0f, 1.0f, 1.0f};
+    out.stroke(pts_, w0 * 0.38f, w1 * 0.38f, withAlpha(mix(c0, sheen, 0.32f), 0.5f),
+               withAlpha(mix(c1, sheen, 0.32f), 0.5f));
+  }
+}
+
+// ---- Widgets ----
+
+void SceneRenderer::drawSpriteWidget(const Component& c, DrawList& out) {
+  const auto& sw = static_cast<const SpriteWidget&>(c);
+  const GameObject& o = sw.gameObject();
+  Rgba tint = toRgba(sw.color);
+  std::string_view sprite = sw.sprite;
+  if (const Button* b = o.getComponent<Button>(); b && b->enabled()) {
+    // Colours multiply; the lower alpha wins, so a picture dimmed both in its own
+    // colour and in its button's state colour shows that dimming once.
+    const Rgba state = toRgba(b->stateColor());
+    tint = {tint.r * state.r, tint.g * state.g, tint.b * state.b, std::min(tint.a, state.a)};
+    if (!b->stateSprite().empty()) sprite = b->stateSprite();
+  }
+  if (tint.a <= 0.0f) return;
+  const Vec2 size = sw.scaledSize();
+  const float k = uiSpace_.pixelsPerUnit();
+  const float w = size.x * k, h = size.y * k;
+  const Point p = uiSpace_.toPixels(sw.center());
+  if (!onScreen(p, 0.75f * (w + h))) return;
+  if (sprite.empty()) {
+    out.rect({p.x - w * 0.5f, p.y - h * 0.5f}, w, h, tint);
+    return;
+  }
+  if (drawBuiltInIcon(sprite, p, w, h, tint, out)) return;
+  for (const FrameSprite& f : kFrames) {
+    if (f.name != sprite) continue;
+    const float aspect = spriteAspect(sprite);
+    if (aspect > 0.0f && std::fabs(w / h - aspect) > 0.15f * aspect) {
+      const float border = std::min(w, h) * 0.16f;
+      out.nineSlice(sprite, {p.x - w * 0.5f, p.y - h * 0.5f}, w, h, border, f.srcBorder, tint);
+      return;
+    }
+  }
+  out.sprite(sprite, p, w, h, -o.rotation(), tint);
+}
+
+void SceneRenderer::drawLabel(const Component& c, DrawList& out) {
+  const auto& l = static_cast<const Label&>(c);
+  if (l.text.empty() || l.color.a <= 0.0f) return;
+  const GameObject& o = l.gameObject();
+  const float k = uiSpace_.pixelsPerUnit();
+  const float px = l.fontSize * std::fabs(o.worldScale().y) * k;
+  const Vec2 size = l.scaledSize();
+  Vec2 anchor = l.center();
+  TextSide side = TextSide::Center;
+  if (l.align == TextAlign::Left) {
+    anchor.x -= size.x * 0.5f;
+    side = TextSide::Left;
+  } else if (l.align == TextAlign::Right) {
+    anchor.x += size.x * 0.5f;
+    side = TextSide::Right;
+  }
+  out.text(l.text, uiSpace_.toPixels(anchor), px, toRgba(l.color), side, l.bold);
+}
+
+void SceneRenderer::drawToggle(const Component& c, DrawList& out) {
+  const auto& t = static_cast<const Toggle&>(c);
+  const GameObject& o = t.gameObject();
+  const float k = uiSpace_.pixelsPerUnit();
+  const Vec2 size = t.scaledSize();
+  const float w = size.x * k, h = size.y * k;
+  const Point p = uiSpace_.toPixels(t.center());
+  const float dim = t.interactable ? 1.0f : 0.5f;
+  const Rgba tint = withAlpha(toRgba(t.color), dim);
+  const float line = std::max(1.5f, 7.0f * k);
+  if (o.getComponent<SpriteWidget>()) {
+    // A picture toggle (a skin preview): a warm frame and a tick badge when on.
+    const float x0 = p.x - w * 0.5f, y0 = p.y - h * 0.5f;
+    // Going on past the first corner closes the frame with a proper mitre.
+    const std::array<Point, 6> box{
+        {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}, {x0, y0}, {x0 + w * 0.5f, y0}}};
+    pts_.assign(box.begin(), box.end());
+    if (t.value()) {
+      out.stroke(pts_, line * 1.4f, line * 1.4f, mul(kToggleOn, tint), mul(kToggleOn, tint), false);
+      const float br = std::max(8.0f, std::min(w, h) * 0.16f);
+      const Point bc{x0 + w - br * 0.6f, y0 + br * 0.6f};
+      out.circle(bc, br, mul(kToggleOn, tint));
+      const Point tick[3] = {{bc.x - br * 0.5f, bc.y + br * 0.02f},
+                             {bc.x - br * 0.12f, bc.y + br * 0.4f},
+                             {bc.x + br * 0.52f, bc.y - br * 0.38f}};
+      out.stroke(tick, br * 0.28f, br * 0.28f, mul(kPaper, tint), mul(kPaper, tint));
+    } else {
+      out.stroke(pts_, line * 0.5f, line * 0.5f, mul(kToggleOff, tint), mul(kToggleOff, tint),
+                 false);
+    }
+    return;
+  }
+  // A plain check box.
+  const float s = std::min(w, h);
+  const float x0 = p.x - s * 0.5f, y0 = p.y - s * 0.5f;
+  out.rect({x0, y0}, s, s, mul(kPaper, tint));
+  const std::array<Point, 6> box{
+      {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}, {x0, y0}, {x0 + s * 0.5f, y0}}};
+  out.stroke(box, line * 0.6f, line * 0.6f, mul(kInk, tint), mul(kInk, tint), false);
+  if (t.value()) {
+    const Point tick[3] = {{x0 + s * 0.2f, y0 + s * 0.52f},
+                           {x0 + s * 0.42f, y0 + s * 0.76f},
+                           {x0 + s * 0.82f, y0 + s * 0.24f}};
+    out.stroke(tick, s * 0.12f, s * 0.12f, mul(kToggleOn, tint), mul(kToggleOn, tint));
+  }
+}
+
+void SceneRenderer::drawProgressBar(const Component& c, DrawList& out) {
+  const auto& bar = static_cast<const ProgressBar&>(c);
+  const float k = uiSpace_.pixelsPerUnit();
+  const Vec2 size = bar.scaledSize();
+  const float w = size.x * k, h = size.y * k;
+  const Point p = uiSpace_.toPixels(bar.center());
+  const Rgba tint = toRgba(bar.color);
+  const float x0 = p.x - w * 0.5f, y0 = p.y - h * 0.5f;
+  capsule(pts_, x0, y0, w, h);
+  out.polygon(pts_, mul(toRgba(bar.backColor), tint));
+  const float v = bar.value();
+  if (v > 0.0f) {
+    if (bar.vertical) {
+      const float fh = w + (h - w) * v;
+      capsule(pts_, x0, y0 + h - fh, w, fh);
+    } else {
+      const float fw = h + (w - h) * v;
+      capsule(pts_, x0, y0, fw, h);
+    }
+    out.polygon(pts_, mul(toRgba(bar.fillColor), tint));
+  }
+  capsule(pts_, x0, y0, w, h);
+  pts_.push_back(pts_.front());
+  const float line = std::max(1.0f, 3.0f * k);
+  out.stroke(pts_, line, line, mul(kInk, withAlpha(tint, 0.8f)), mul(kInk, withAlpha(tint, 0.8f)));
+}
+
+}  // namespace wick

@@ -1,0 +1,73 @@
+#pragma once
+// Turns the objects of the running scene into one frame's draw list: first the world
+// (sprites, filled shapes, lines and lights through the camera, by layer band, order
+// and creation), then the UI canvas (widgets and UI-layer renderers, by depth and
+// creation). Level pieces get the game's look here: glass translucent and cool with a
+// glint, solid pieces as inked card with a soft shadow, pencil strokes with graphite
+// grain.
+
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/render/draw_list.h"
+
+namespace wick {
+
+// Draw band of a world layer: lower bands are drawn first (further back).
+int drawBandOf(std::string_view layerName);
+
+class SceneRenderer {
+ public:
+  // Builds the frame into `out`. `scale` is output pixels per virtual-screen pixel
+  // (the camera's screen size times scale is the picture size).
+  void build(const Engine& engine, float scale, DrawList& out);
+
+ private:
+  // What a drawable component is.
+  enum class Kind { None, Sprite, Shape, Line, Light, SpriteWidget, Label, Toggle, ProgressBar };
+  // One drawable component with its sort key.
+  struct Item {
+    int band = 0;   // world: layer band; UI: 0
+    int order = 0;  // renderer order or widget depth
+    size_t object = 0;
+    size_t slot = 0;  // index of the component on its object
+    Kind kind = Kind::None;
+    const Component* what = nullptr;
+  };
+  // How a space maps to output pixels: world through the camera, or the UI canvas.
+  struct Space {
+    const Camera* camera = nullptr;
+    bool ui = false;
+    float scale = 1.0f;
+    Point toPixels(Vec2 p) const;
+    float pixelsPerUnit() const;
+  };
+
+  Kind kindOf(const Component& c);
+  void collect(const Engine& engine);
+  void drawWorldItem(const Engine& engine, const Item& item, DrawList& out);
+  void drawUiItem(const Engine& engine, const Item& item, DrawList& out);
+  void drawShape(const Engine& engine, const Component& c, const Space& space, DrawList& out);
+  void drawLine(const Engine& engine, const Component& c, const Space& space, DrawList& out);
+  void drawSpriteRenderer(const Component& c, const Space& space, DrawList& out);
+  void drawSpriteWidget(const Component& c, DrawList& out);
+  void drawLabel(const Component& c, DrawList& out);
+  void drawToggle(const Component& c, DrawList& out);
+  void drawProgressBar(const Component& c, DrawList& out);
+  bool onScreen(Point center, float radius) const;
+  // Native width ÷ height of a registered sprite (0 when unknown).
+  float spriteAspect(std::string_view name);
+
+  std::vector<Item> world_, ui_;
+  std::vector<Point> pts_, tmp_;
+  std::unordered_map<std::string, float> aspects_;
+  std::unordered_map<std::type_index, Kind> kinds_;
+  Space worldSpace_, uiSpace_;
+  float width_ = 0.0f, height_ = 0.0f;
+};
+
+}  // namespace wick
