@@ -51,8 +51,12 @@ void clipAxis(std::vector<Point>& poly, std::vector<Point>& tmp, int ax, float l
     const bool ia = inside(a), ib = inside(b);
     if (ia) tmp.push_back(a);
     if (ia != ib) {
-      const float t = (limit - coord(a)) / (coord(b) - coord(a));
-      tmp.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+      // Computed from the same end whichever way the edge runs, so neighbouring triangles
+      // that share this edge get the very same cut point.
+      const bool swap = a.x > b.x || (a.x == b.x && a.y > b.y);
+      const Point p = swap ? b : a, q = swap ? a : b;
+      const float t = (limit - coord(p)) / (coord(q) - coord(p));
+      tmp.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
     }
   }
   poly.swap(tmp);
@@ -144,10 +148,18 @@ void Canvas::resetViewport() {
 
 // ---- Shapes ----
 
-void Canvas::drawMesh(SDL_Texture* texture) {
-  if (!mesh_.indices.empty())
-    SDL_RenderGeometry(renderer_.get(), texture, mesh_.vertices.data(), int(mesh_.vertices.size()),
-                       mesh_.indices.data(), int(mesh_.indices.size()));
+void Canvas::drawMesh(SDL_Texture* texture, bool opaque) {
+  SDL_Renderer* r = renderer_.get();
+  const SDL_Vertex* v = mesh_.vertices.data();
+  const int nv = int(mesh_.vertices.size());
+  if (!mesh_.indices.empty()) {
+    // An opaque body needs no blending: on the software renderer that is several times faster.
+    if (opaque && !texture) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(r, texture, v, nv, mesh_.indices.data(), int(mesh_.indices.size()));
+    if (opaque && !texture) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  }
+  if (!mesh_.fringe.empty())
+    SDL_RenderGeometry(r, texture, v, nv, mesh_.fringe.data(), int(mesh_.fringe.size()));
   mesh_.clear();
 }
 
@@ -166,7 +178,7 @@ void Canvas::fillRect(SDL_FRect rect, Color c) {
 void Canvas::fillPolygon(std::span<const Point> pts, Color c) {
   mesh_.clear();
   appendPolygon(mesh_, pts, toSdl(c), feather_);
-  drawMesh();
+  drawMesh(nullptr, toSdl(c).a == 255);
 }
 
 void Canvas::fillPolygonTextured(std::span<const Point> pts, const std::string& sprite,
@@ -191,12 +203,14 @@ void Canvas::fillPolygonTextured(std::span<const Point> pts, const std::string& 
               j1 = int(std::floor((maxY - origin.y) / tile));
     for (int j = j0; j <= j1; ++j) {
       for (int i = i0; i <= i1; ++i) {
+        // Cell edges computed one way, so neighbouring cells cut at the same line.
         const float x0 = origin.x + float(i) * tile, y0 = origin.y + float(j) * tile;
+        const float x1 = origin.x + float(i + 1) * tile, y1 = origin.y + float(j + 1) * tile;
         poly.assign({a, b, c});
         clipAxis(poly, tmp, 0, x0, false);
-        clipAxis(poly, tmp, 0, x0 + tile, true);
+        clipAxis(poly, tmp, 0, x1, true);
         clipAxis(poly, tmp, 1, y0, false);
-        clipAxis(poly, tmp, 1, y0 + tile, true);
+        clipAxis(poly, tmp, 1, y1, true);
         if (poly.size() < 3) continue;
         const int base = int(mesh_.vertices.size());
         for (const Point& p : poly) {
@@ -213,19 +227,19 @@ void Canvas::fillPolygonTextured(std::span<const Point> pts, const std::string& 
     }
   }
   applyTint(tex, {1, 1, 1, 1}, false);
-  drawMesh(tex);
+  drawMesh(tex, false);
 }
 
 void Canvas::fillCircle(Point center, float radius, Color c) {
   mesh_.clear();
   appendDisc(mesh_, center, radius, toSdl(c), feather_);
-  drawMesh();
+  drawMesh(nullptr, toSdl(c).a == 255);
 }
 
 void Canvas::strokeCircle(Point center, float radius, float width, Color c) {
   mesh_.clear();
   appendRing(mesh_, center, radius, width, toSdl(c), feather_);
-  drawMesh();
+  drawMesh(nullptr, toSdl(c).a == 255);
 }
 
 void Canvas::polyline(std::span<const Point> pts, float widthStart, float widthEnd,
@@ -239,7 +253,7 @@ void Canvas::polyline(std::span<const Point> pts, float widthStart, float widthE
   st.roundJoins = roundJoins;
   st.feather = feather_;
   appendStroke(mesh_, pts, st);
-  drawMesh();
+  drawMesh(nullptr, st.colorStart.a == 255 && st.colorEnd.a == 255);
 }
 
 // ---- Pictures ----
@@ -270,10 +284,10 @@ void Canvas::drawSprite(const std::string& name, Point center, Size size, float 
   const SDL_FRect dst{center.x - size.w * 0.5f, center.y - size.h * 0.5f, size.w, size.h};
   if (angle == 0) {
     SDL_RenderCopyF(renderer_.get(), tex, nullptr, &dst);
-  } else {
-    SDL_RenderCopyExF(renderer_.get(), tex, nullptr, &dst, double(angle) * 180.0 / M_PI, nullptr,
-                      SDL_FLIP_NONE);
+    return;
   }
+  const double degrees = double(angle) * 180.0 / M_PI;
+  SDL_RenderCopyExF(renderer_.get(), tex, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
 }
 
 void Canvas::drawNineSlice(const std::string& name, SDL_FRect dst, float border, float srcBorder,

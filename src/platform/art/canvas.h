@@ -145,6 +145,7 @@ class Canvas {
   };
   using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
   using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+  // A rendered text texture in the LRU cache.
   struct TextEntry {
     std::string key;
     TexturePtr texture;
@@ -153,7 +154,8 @@ class Canvas {
 
   Canvas(std::unique_ptr<SDL_Surface, SurfaceDeleter> surface, SDL_Renderer* renderer,
          bool software, std::shared_ptr<SpriteRegistry> sprites);
-  void drawMesh(SDL_Texture* texture = nullptr);
+  // Draws and clears mesh_; an opaque untextured body is drawn without blending.
+  void drawMesh(SDL_Texture* texture, bool opaque);
   SDL_Texture* spriteTexture(const std::string& name);
   SDL_Texture* glowTexture();
   TTF_Font* font(int pixelSize, bool bold);

@@ -40,6 +40,12 @@ Point leftOf(Point d) {
   return {-d.y, d.x};
 }
 
+float sdSegmentDist(Point p, Point a, Point b) {
+  const Point pa = p - a, ba = b - a;
+  const float h = std::clamp(dot(pa, ba) / std::max(dot(ba, ba), 1e-12f), 0.f, 1.f);
+  return length(pa - ba * h);
+}
+
 bool samePoint(Point a, Point b) {
   return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f;
 }
@@ -77,6 +83,9 @@ void addQuad(Mesh& m, int a, int b, int c, int d) {
   addTri(m, a, b, c);
   addTri(m, a, c, d);
 }
+void addFringeQuad(Mesh& m, int a, int b, int c, int d) {
+  for (int i : {a, b, c, a, c, d}) m.fringe.push_back(i);
+}
 
 // Angle between rim points of an arc of radius r keeping the chord within a third of a pixel.
 float arcStep(float r) {
@@ -84,9 +93,17 @@ float arcStep(float r) {
   return 2 * std::acos(std::clamp(1 - 0.33f / r, -1.f, 1.f));
 }
 
-// A cross-section of a stroke: indices of outer-left, left, right, outer-right vertices.
+// A cross-section of a stroke: five vertices across it, outer-left (clear), left, centre,
+// right, outer-right (clear). The centre vertex lets round joins and caps share vertices
+// with the segments instead of meeting them at a T, which would crack or double-blend.
 struct Section {
   int base;
+  bool split = false;  // a join or cap fan meets its centre vertex
+  int outerLeft() const { return base; }
+  int left() const { return base + 1; }
+  int centre() const { return base + 2; }
+  int right() const { return base + 3; }
+  int outerRight() const { return base + 4; }
 };
 
 // Adds a section at p whose left rim lies along `dir` at `reach` (rim) and `reachOuter`.
@@ -94,38 +111,63 @@ Section addSection(Mesh& m, Point p, Point dir, float reach, float reachOuter, S
   const int base = int(m.vertices.size());
   m.vertices.push_back(vertex(p + dir * reachOuter, clear(c)));
   m.vertices.push_back(vertex(p + dir * reach, c));
+  m.vertices.push_back(vertex(p, c));
   m.vertices.push_back(vertex(p - dir * reach, c));
   m.vertices.push_back(vertex(p - dir * reachOuter, clear(c)));
   return {base};
 }
 
 void connect(Mesh& m, Section a, Section b, bool fringe) {
-  const int a0 = a.base, b0 = b.base;
-  addQuad(m, a0 + 1, a0 + 2, b0 + 2, b0 + 1);
+  if (a.split && b.split) {
+    addQuad(m, a.left(), a.centre(), b.centre(), b.left());
+    addQuad(m, a.centre(), a.right(), b.right(), b.centre());
+  } else if (a.split || b.split) {
+    // Fan from the split side's centre, so no vertex sits in the middle of an edge.
+    const Section s = a.split ? a : b, o = a.split ? b : a;
+    addTri(m, s.centre(), s.right(), o.right());
+    addTri(m, s.centre(), o.right(), o.left());
+    addTri(m, s.centre(), o.left(), s.left());
+  } else {
+    addQuad(m, a.left(), a.right(), b.right(), b.left());
+  }
   if (fringe) {
-    addQuad(m, a0, a0 + 1, b0 + 1, b0);
-    addQuad(m, a0 + 2, a0 + 3, b0 + 3, b0 + 2);
+    addFringeQuad(m, a.outerLeft(), a.left(), b.left(), b.outerLeft());
+    addFringeQuad(m, a.right(), a.outerRight(), b.outerRight(), b.right());
   }
 }
 
-// A fan around c from direction u0 turning by `angle`, radius r, with fringe.
-// maxSteps 1 makes a bevel.
-void addFan(Mesh& m, Point c, Point u0, float angle, float r, float feather, SDL_Color col,
-            int minSteps, int maxSteps = 1 << 16) {
+// Existing vertices a fan starts or ends on: its rim vertex and the clear one outside it.
+struct RimEnd {
+  int rim = -1, outer = -1;
+};
+
+// A fan around vertex `centre` (at c) from direction u0 turning by `angle`, radius r, with a
+// fringe. Its first and last rim vertices may be existing ones (so that it meets the stroke
+// exactly). maxSteps 1 makes a bevel.
+void addFan(Mesh& m, int centre, Point c, Point u0, float angle, float r, float feather,
+            SDL_Color col, int minSteps, int maxSteps = 1 << 16, RimEnd first = {},
+            RimEnd last = {}) {
   const int steps = std::clamp(int(std::ceil(std::abs(angle) / arcStep(r + feather))), minSteps,
                                std::max(minSteps, maxSteps));
-  const int centre = int(m.vertices.size());
-  m.vertices.push_back(vertex(c, col));
+  std::vector<RimEnd> rim(size_t(steps) + 1);
   for (int k = 0; k <= steps; ++k) {
-    const Point d = rotate(u0, angle * float(k) / float(steps));
-    m.vertices.push_back(vertex(c + d * r, col));
-    if (feather > 0) m.vertices.push_back(vertex(c + d * (r + feather), clear(col)));
+    RimEnd& e = rim[size_t(k)];
+    if (k == 0 && first.rim >= 0) {
+      e = first;
+    } else if (k == steps && last.rim >= 0) {
+      e = last;
+    } else {
+      const Point d = rotate(u0, angle * float(k) / float(steps));
+      e.rim = int(m.vertices.size());
+      m.vertices.push_back(vertex(c + d * r, col));
+      e.outer = int(m.vertices.size());
+      m.vertices.push_back(vertex(c + d * (r + feather), clear(col)));
+    }
   }
-  const int stride = feather > 0 ? 2 : 1;
   for (int k = 0; k < steps; ++k) {
-    const int rim = centre + 1 + k * stride, next = rim + stride;
-    addTri(m, centre, rim, next);
-    if (feather > 0) addQuad(m, rim, rim + 1, next + 1, next);
+    const RimEnd a = rim[size_t(k)], b = rim[size_t(k) + 1];
+    addTri(m, centre, a.rim, b.rim);
+    if (feather > 0) addFringeQuad(m, a.rim, a.outer, b.outer, b.rim);
   }
 }
 
@@ -223,6 +265,8 @@ void appendPolygon(Mesh& mesh, std::span<const Point> poly, SDL_Color color, flo
   for (const Point& p : poly) mesh.vertices.push_back(vertex(p, color));
   for (int i : tris) mesh.indices.push_back(base + i);
   if (feather <= 0) return;
+  // The fringe straddles the outline: the solid part moves in by half the feather and the
+  // clear rim lies half outside, so coverage adds up to the polygon's true area.
 
   // Outline without repeated points, for the fringe.
   std::vector<int> ring;
@@ -244,18 +288,28 @@ void appendPolygon(Mesh& mesh, std::span<const Point> poly, SDL_Color color, flo
   for (size_t i = 0; i < n; ++i) {
     const Point n0 = outward((i + n - 1) % n), n1 = outward(i);
     const Point m = normalize(n0 + n1);
-    const float k = feather / std::max(dot(m, n0), 0.25f);
-    mesh.vertices.push_back(vertex(poly[size_t(ring[i])] + m * k, clear(color)));
+    const float k = 0.5f * feather / std::max(dot(m, n0), 0.25f);
+    const Point p = poly[size_t(ring[i])];
+    mesh.vertices[size_t(base + ring[i])].position = {p.x - m.x * k, p.y - m.y * k};
+    mesh.vertices.push_back(vertex(p + m * k, clear(color)));
   }
   for (size_t i = 0; i < n; ++i) {
     const size_t j = (i + 1) % n;
-    addQuad(mesh, base + ring[i], base + ring[j], outerBase + int(j), outerBase + int(i));
+    addFringeQuad(mesh, base + ring[i], base + ring[j], outerBase + int(j), outerBase + int(i));
   }
 }
 
 void appendDisc(Mesh& mesh, Point c, float radius, SDL_Color color, float feather) {
   if (radius <= 0) return;
-  addFan(mesh, c, {1, 0}, 2 * kPi, radius, feather, color, 8);
+  // The fringe straddles the edge, so the disc covers its true area.
+  const float inner = std::max(0.f, radius - feather * 0.5f);
+  const int centre = int(mesh.vertices.size());
+  mesh.vertices.push_back(vertex(c, color));
+  const int firstRim = int(mesh.vertices.size());
+  mesh.vertices.push_back(vertex(c + Point{inner, 0}, color));
+  mesh.vertices.push_back(vertex(c + Point{inner + feather, 0}, clear(color)));
+  const RimEnd closing{firstRim, firstRim + 1};
+  addFan(mesh, centre, c, {1, 0}, 2 * kPi, inner, feather, color, 8, 1 << 16, closing, closing);
 }
 
 void appendRing(Mesh& mesh, Point c, float radius, float width, SDL_Color color, float feather) {
@@ -265,14 +319,16 @@ void appendRing(Mesh& mesh, Point c, float radius, float width, SDL_Color color,
   const int base = int(mesh.vertices.size());
   for (int k = 0; k < steps; ++k) {
     const Point d = rotate({1, 0}, 2 * kPi * float(k) / float(steps));
-    const float inner = std::max(0.f, radius - hw);
-    mesh.vertices.push_back(vertex(c + d * (radius + hw + feather), clear(color)));
-    mesh.vertices.push_back(vertex(c + d * (radius + hw), color));
+    const float outer = radius + hw - feather * 0.5f;
+    const float inner = std::max(0.f, radius - hw + feather * 0.5f);
+    mesh.vertices.push_back(vertex(c + d * (outer + feather), clear(color)));
+    mesh.vertices.push_back(vertex(c + d * outer, color));
+    mesh.vertices.push_back(vertex(c + d * radius, color));
     mesh.vertices.push_back(vertex(c + d * inner, color));
     mesh.vertices.push_back(vertex(c + d * std::max(0.f, inner - feather), clear(color)));
   }
   for (int k = 0; k < steps; ++k) {
-    const Section a{base + 4 * k}, b{base + 4 * ((k + 1) % steps)};
+    const Section a{base + 5 * k}, b{base + 5 * ((k + 1) % steps)};
     connect(mesh, a, b, feather > 0);
   }
 }
@@ -290,27 +346,60 @@ void appendStroke(Mesh& mesh, std::span<const Point> in, const StrokeStyle& st) 
     appendDisc(mesh, pts[0], std::max(st.widthStart, st.widthEnd) * 0.5f, st.colorStart, aa);
     return;
   }
-  const size_t n = pts.size();
-  std::vector<float> along(n, 0.f);
-  for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + length(pts[i] - pts[i - 1]);
+  std::vector<float> along(pts.size(), 0.f);
+  for (size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + length(pts[i] - pts[i - 1]);
   const float total = std::max(along.back(), 1e-6f);
+  {
+    // Merge runs of points that a single segment follows closely; width and colour still
+    // run by the original length.
+    constexpr float kTolerance = 0.2f;
+    constexpr size_t kWindow = 24;
+    std::vector<Point> kept{pts[0]};
+    std::vector<float> keptAlong{0.f};
+    size_t anchor = 0;
+    for (size_t j = 2; j <= pts.size(); ++j) {
+      bool fits = j < pts.size() && j - anchor <= kWindow;
+      for (size_t k = anchor + 1; k < j && fits; ++k)
+        fits = sdSegmentDist(pts[k], pts[anchor], pts[j]) <= kTolerance;
+      if (!fits) {
+        anchor = j - 1;
+        kept.push_back(pts[anchor]);
+        keptAlong.push_back(along[anchor]);
+      }
+    }
+    pts.swap(kept);
+    along.swap(keptAlong);
+  }
+  const size_t n = pts.size();
   auto halfWidth = [&](size_t i) {
     return 0.5f * std::max(0.f, st.widthStart + (st.widthEnd - st.widthStart) * along[i] / total);
   };
   auto colour = [&](size_t i) { return lerp(st.colorStart, st.colorEnd, along[i] / total); };
   auto dir = [&](size_t s) { return normalize(pts[s + 1] - pts[s]); };
 
+  // Rims sit half a feather inside the true edge and the clear fringe half outside.
+  auto rimOf = [aa](float hw) { return std::max(0.f, hw - aa * 0.5f); };
+  const float fringe = aa;
   Section prevOut{};
   for (size_t i = 0; i < n; ++i) {
-    const float hw = halfWidth(i);
+    const float hw = halfWidth(i), rim = rimOf(hw);
     const SDL_Color c = colour(i);
     if (i == 0 || i == n - 1) {
       const Point d = i == 0 ? dir(0) : dir(n - 2);
       const Point nl = leftOf(d);
-      const Section s = addSection(mesh, pts[i], nl, hw, hw + aa, c);
+      Section s = addSection(mesh, pts[i], nl, rim, rim + fringe, c);
+      s.split = st.roundJoins;
       if (i > 0) connect(mesh, prevOut, s, aa > 0);
       prevOut = s;
-      if (st.roundJoins) addFan(mesh, pts[i], i == 0 ? nl : nl * -1.f, kPi, hw, aa, c, 2);
+      if (st.roundJoins) {
+        // Start cap turns from the left rim behind the point to the right; the end cap from
+        // the right rim ahead of the point to the left.
+        const RimEnd l{s.left(), s.outerLeft()}, r{s.right(), s.outerRight()};
+        if (i == 0)
+          addFan(mesh, s.centre(), pts[i], nl, kPi, rim, fringe, c, 2, 1 << 16, l, r);
+        else
+          addFan(mesh, s.centre(), pts[i], nl * -1.f, kPi, rim, fringe, c, 2, 1 << 16, r, l);
+      }
       continue;
     }
     const Point d0 = dir(i - 1), d1 = dir(i);
@@ -320,19 +409,28 @@ void appendStroke(Mesh& mesh, std::span<const Point> in, const StrokeStyle& st) 
       // Gentle bend: one mitred section shared by both segments.
       const Point m = normalize(n0 + n1);
       const float k = 1.0f / std::max(dot(m, n0), 0.2f);
-      const Section s = addSection(mesh, pts[i], m, hw * k, (hw + aa) * k, c);
+      const Section s = addSection(mesh, pts[i], m, rim * k, (rim + fringe) * k, c);
       connect(mesh, prevOut, s, aa > 0);
       prevOut = s;
       continue;
     }
     // Sharp bend: end one segment square, start the next square, and fill the outer wedge
-    // with a round (or bevelled) join. The inner side overlaps a little.
-    const Section end = addSection(mesh, pts[i], n0, hw, hw + aa, c);
+    // with a round (or bevelled) join between their rims. The inner side overlaps a little.
+    Section end = addSection(mesh, pts[i], n0, rim, rim + fringe, c);
+    end.split = true;
     connect(mesh, prevOut, end, aa > 0);
+    Section start = addSection(mesh, pts[i], n1, rim, rim + fringe, c);
+    start.split = true;
     const float angle = std::atan2(turnCross, turnDot);
-    const Point from = turnCross > 0 ? n0 * -1.f : n0;
-    addFan(mesh, pts[i], from, angle, hw, aa, c, 1, st.roundJoins ? 1 << 16 : 1);
-    prevOut = addSection(mesh, pts[i], n1, hw, hw + aa, c);
+    const int maxSteps = st.roundJoins ? 1 << 16 : 1;
+    if (turnCross > 0) {
+      addFan(mesh, end.centre(), pts[i], n0 * -1.f, angle, rim, fringe, c, 1, maxSteps,
+             {end.right(), end.outerRight()}, {start.right(), start.outerRight()});
+    } else {
+      addFan(mesh, end.centre(), pts[i], n0, angle, rim, fringe, c, 1, maxSteps,
+             {end.left(), end.outerLeft()}, {start.left(), start.outerLeft()});
+    }
+    prevOut = start;
   }
 }
 

@@ -14,13 +14,17 @@ struct Point {
   float x = 0, y = 0;
 };
 
-// Triangles of a mesh: vertex list plus index triples into it.
+// Triangles of a mesh: a vertex list plus index triples into it, kept in two lists: the solid
+// body, and the thin anti-aliasing fringe that fades to clear. An opaque body can be drawn
+// without blending, which is much faster on the software renderer.
 struct Mesh {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  std::vector<int> fringe;
   void clear() {
     vertices.clear();
     indices.clear();
+    fringe.clear();
   }
 };
 
@@ -48,6 +52,8 @@ struct StrokeStyle {
 };
 
 // Appends a stroke along `pts` to `mesh`. A single point (or all points equal) gives a dot.
+// Points that lie within a fifth of a pixel of the line through their neighbours are merged,
+// so dense touch input costs no more triangles than its shape needs.
 void appendStroke(Mesh& mesh, std::span<const Point> pts, const StrokeStyle& style);
 
 }  // namespace wick

@@ -137,7 +137,7 @@ Image Painter::toImage() const {
   for (size_t i = 0; i < img.rgba.size(); ++i) {
     const float* d = &data_[i * 4];
     const float a = clamp01(d[3]);
-    const float inv = a > 1e-6f ? 1.0f / a : 0.f;
+    const float inv = a >= 1.f ? 1.f : a > 1e-6f ? 1.0f / a : 0.f;
     const uint8_t bytes[4] = {to8(d[0] * inv), to8(d[1] * inv), to8(d[2] * inv), to8(a)};
     std::memcpy(&img.rgba[i], bytes, 4);
   }

@@ -96,8 +96,9 @@ void paintTrophy(Painter& pt, int) {
   };
   auto handles = [&](V2 p) {
     const V2 q{std::abs(p.x - cx), p.y};
-    const float ring = std::abs(sdEllipse(q, {200, 220}, {80, 90})) - 14;
-    return opIntersect(ring, 186 - q.x);
+    // Both ends of each handle tuck under the bowl, which is drawn over them.
+    const float ring = std::abs(sdEllipse(q, {205, 215}, {80, 75})) - 14;
+    return opIntersect(ring, 150 - q.x);
   };
   auto all = [&](V2 p) { return std::min({cup(p), stem(p), knot(p), base(p), handles(p)}); };
   shadowUnder(pt, pt.all(), all, {8, 12}, 14, 0.3f);

@@ -77,28 +77,41 @@ namespace {
 
 // A cartoon flame layer: a ball of radius `size` with three tongues licking up from it,
 // `reach` scaling their length. phase in 0..1 loops the animation; `seed` decorrelates
-// layers. Returns a signed distance, roughly in design units.
-float flameDist(const Painter& pt, V2 p, V2 c, float size, float reach, float phase, float seed) {
-  const float w = phase * 2 * kPi;
-  float d = sdCircle(p, c, size);
-  const float side[3] = {-1, 0, 1};
-  for (int i = 0; i < 3; ++i) {
-    const float s = side[i];
-    const float len =
-        size * reach * (s == 0 ? 1.9f : 1.25f) * (1 + 0.09f * std::sin(w + float(i) * 2.1f + seed));
-    const V2 root{c.x + s * size * 0.5f, c.y - size * (s == 0 ? 0.45f : 0.3f)};
-    const V2 tip{root.x + s * size * 0.35f + std::sin(w + float(i) * 1.7f) * size * 0.1f,
-                 root.y - len};
-    d = opSmoothUnion(d, sdTaper(p, root, tip, size * (s == 0 ? 0.62f : 0.48f), size * 0.03f),
-                      size * 0.35f);
+// layers. The tongues depend only on the frame, so they are placed once per layer.
+class Flame {
+ public:
+  Flame(const Painter& pt, V2 c, float size, float reach, float phase, float seed)
+      : pt_(pt), c_(c), size_(size), seed_(seed), scroll_(phase * float(Noise::kPeriod)) {
+    const float w = phase * 2 * kPi;
+    for (int i = 0; i < 3; ++i) {
+      const float s = float(i - 1);
+      const float len = size * reach * (s == 0 ? 1.9f : 1.25f) *
+                        (1 + 0.09f * std::sin(w + float(i) * 2.1f + seed));
+      root_[i] = {c.x + s * size * 0.5f, c.y - size * (s == 0 ? 0.45f : 0.3f)};
+      tip_[i] = {root_[i].x + s * size * 0.35f + std::sin(w + float(i) * 1.7f) * size * 0.1f,
+                 root_[i].y - len};
+      width_[i] = size * (s == 0 ? 0.62f : 0.48f);
+    }
   }
-  // Noise scrolls upward and wraps after one period, so frame 0 follows the last frame.
-  const float scroll = phase * float(Noise::kPeriod);
-  const float n1 = pt.noise().at(p.x * 0.5f + seed * 31.f, p.y * 0.5f + scroll);
-  const float n2 = pt.noise().at(p.x * 1.0f + seed * 57.f, p.y * 1.0f + scroll * 2.f);
-  const float up = smoothstep(0.f, size * 2.f, c.y - p.y);
-  return d + (n1 * 0.6f + n2 * 0.3f) * size * (0.06f + 0.3f * up);
-}
+  // Signed distance, roughly in design units.
+  float operator()(V2 p) const {
+    float d = sdCircle(p, c_, size_);
+    for (int i = 0; i < 3; ++i)
+      d = opSmoothUnion(d, sdTaper(p, root_[i], tip_[i], width_[i], size_ * 0.03f), size_ * 0.35f);
+    // Noise scrolls upward and wraps after one period, so frame 0 follows the last frame.
+    const float n1 = pt_.noise().at(p.x * 0.5f + seed_ * 31.f, p.y * 0.5f + scroll_);
+    const float n2 = pt_.noise().at(p.x * 1.0f + seed_ * 57.f, p.y * 1.0f + scroll_ * 2.f);
+    const float up = smoothstep(0.f, size_ * 2.f, c_.y - p.y);
+    return d + (n1 * 0.6f + n2 * 0.3f) * size_ * (0.06f + 0.3f * up);
+  }
+
+ private:
+  const Painter& pt_;
+  V2 c_;
+  float size_, seed_, scroll_;
+  V2 root_[3], tip_[3];
+  float width_[3];
+};
 
 }  // namespace
 
@@ -119,26 +132,15 @@ void paintFireBall(Painter& pt, int frame) {
         return withAlpha(pal::kFireOrange, 0.38f * (1 - smoothstep(0.3f, 1.f, d)));
       },
       Blend::Over, 30);
-  const Field outer =
-      pt.bake(box, [&](V2 p) { return flameDist(pt, p, c, r + 4, 1.0f, phase, 0); });
+  const Field outer = pt.bake(box, Flame(pt, c, r + 4, 1.0f, phase, 0));
   pt.fill(box, outer, [&](V2 p) {
     return mix(pal::kFireRed, hex(0xee5a1e), 0.5f + 0.5f * pt.grain(p, 0.8f, 3));
   });
   // Deep red hand-inked rim.
   pt.fill(
       box, [&](V2 p) { return std::abs(outer(p)) - 1.8f; }, withAlpha(hex(0x8e2a12), 0.85f));
-  pt.fill(
-      box,
-      [&](V2 p) {
-        return flameDist(pt, p, c + V2{0, 5}, r * 0.82f, 0.85f, phase, 1);
-      },
-      pal::kFireOrange);
-  pt.fill(
-      box,
-      [&](V2 p) {
-        return flameDist(pt, p, c + V2{0, 9}, r * 0.6f, 0.6f, phase, 2);
-      },
-      pal::kFireYellow);
+  pt.fill(box, Flame(pt, c + V2{0, 5}, r * 0.82f, 0.85f, phase, 1), pal::kFireOrange);
+  pt.fill(box, Flame(pt, c + V2{0, 9}, r * 0.6f, 0.6f, phase, 2), pal::kFireYellow);
   // A white-hot round heart, so the ball reads as a ball.
   const V2 heart = c + V2{0, 10};
   pt.fill(
