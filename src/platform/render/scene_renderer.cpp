@@ -113,15 +113,15 @@ bool SceneRenderer::onScreen(Point c, float r) const {
   return c.x + r >= 0.0f && c.y + r >= 0.0f && c.x - r <= width_ && c.y - r <= height_;
 }
 
-float SceneRenderer::spriteAspect(std::string_view name) {
+Vec2 SceneRenderer::spriteSize(std::string_view name) {
   const std::string key(name);
-  if (auto it = aspects_.find(key); it != aspects_.end()) return it->second;
-  float aspect = 0.0f;
+  if (auto it = sizes_.find(key); it != sizes_.end()) return it->second;
+  Vec2 size;
   for (const SpriteEntry& e : spriteTable()) {
-    if (e.name == name && e.h > 0) aspect = static_cast<float>(e.w) / static_cast<float>(e.h);
+    if (e.name == name) size = {static_cast<float>(e.w), static_cast<float>(e.h)};
   }
-  aspects_.emplace(key, aspect);
-  return aspect;
+  sizes_.emplace(key, size);
+  return size;
 }
 
 // ---- Collecting ----
@@ -477,9 +477,12 @@ void SceneRenderer::drawSpriteWidget(const Component& c, DrawList& out) {
   if (drawBuiltInIcon(sprite, p, w, h, tint, out)) return;
   for (const FrameSprite& f : kFrames) {
     if (f.name != sprite) continue;
-    const float aspect = spriteAspect(sprite);
-    if (aspect > 0.0f && std::fabs(w / h - aspect) > 0.15f * aspect) {
-      const float border = std::min(w, h) * 0.16f;
+    const Vec2 native = spriteSize(sprite);
+    if (native.x <= 0.0f || native.y <= 0.0f) break;
+    const float aspect = native.x / native.y;
+    if (std::fabs(w / h - aspect) > 0.15f * aspect) {
+      // The border keeps the thickness it has when the picture is drawn unstretched.
+      const float border = f.srcBorder * std::min(w / native.x, h / native.y);
       out.nineSlice(sprite, {p.x - w * 0.5f, p.y - h * 0.5f}, w, h, border, f.srcBorder, tint);
       return;
     }

@@ -59,12 +59,12 @@ class SceneRenderer {
   void drawToggle(const Component& c, DrawList& out);
   void drawProgressBar(const Component& c, DrawList& out);
   bool onScreen(Point center, float radius) const;
-  // Native width ÷ height of a registered sprite (0 when unknown).
-  float spriteAspect(std::string_view name);
+  // Nominal size of a registered sprite in pixels (0 × 0 when unknown).
+  Vec2 spriteSize(std::string_view name);
 
   std::vector<Item> world_, ui_;
   std::vector<Point> pts_, tmp_;
-  std::unordered_map<std::string, float> aspects_;
+  std::unordered_map<std::string, Vec2> sizes_;
   std::unordered_map<std::type_index, Kind> kinds_;
   Space worldSpace_, uiSpace_;
   float width_ = 0.0f, height_ = 0.0f;

@@ -24,13 +24,6 @@ void Toggle::setValue(bool on) {
   if (onValueChanged) onValueChanged(on);
 }
 
-// ---- ProgressBar ----
-
-void ProgressBar::setValue(float v) {
-  if (std::isnan(v)) v = 0.0f;
-  value_ = std::clamp(v, 0.0f, 1.0f);
-}
-
 // ---- ScaleTween ----
 
 void ScaleTween::advance(float dt) {

@@ -8,6 +8,7 @@
 // virtual functions on the widget classes), so drawing code can inspect widgets
 // without linking the toolkit's dispatching.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -164,7 +165,8 @@ class ProgressBar : public Widget {
   Color backColor{0.9f, 0.86f, 0.78f, 0.9f};
   bool vertical = false;
   float value() const { return value_; }
-  void setValue(float v);
+  // Sets the value, kept within 0..1 (not-a-number counts as 0).
+  void setValue(float v) { value_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
   ProgressBar() { raycastTarget = false; }
 
  private:

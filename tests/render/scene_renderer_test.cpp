@@ -1,0 +1,357 @@
+// What the scene renderer makes of a scene: draw order, placement through the
+// camera and the UI canvas, what is left out, button tints, labels, the look of
+// level pieces and lines.
+
+#include "platform/render/scene_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/engine/components.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/widgets.h"
+
+namespace wick {
+namespace {
+
+class SceneRendererTest : public ::testing::Test {
+ protected:
+  SceneRendererTest() { engine.log().setQuiet(true); }
+
+  GameObject& object(const std::string& name, const std::string& layer = "Default") {
+    GameObject& o = engine.createObject(name);
+    o.setLayer(engine.layerIndex(layer));
+    return o;
+  }
+  SpriteRenderer& sprite(const std::string& name, const std::string& layer, int order = 0,
+                         Vec2 at = {}) {
+    GameObject& o = object(name, layer);
+    o.setPosition(at);
+    auto& s = o.addComponent<SpriteRenderer>(name, Vec2{1.0f, 1.0f});
+    s.order = order;
+    return s;
+  }
+  const DrawList& frame(float scale = 1.0f) {
+    renderer.build(engine, scale, list);
+    return list;
+  }
+  std::vector<const DrawCommand*> of(DrawKind kind) const {
+    std::vector<const DrawCommand*> out;
+    for (const DrawCommand& c : list.commands) {
+      if (c.kind == kind) out.push_back(&c);
+    }
+    return out;
+  }
+  std::vector<std::string> spriteNames() const {
+    std::vector<std::string> out;
+    for (const DrawCommand* c : of(DrawKind::Sprite)) out.emplace_back(c->name);
+    return out;
+  }
+
+  Engine engine;
+  SceneRenderer renderer;
+  DrawList list;
+};
+
+// ---- Order ----
+
+TEST_F(SceneRendererTest, WorldDrawsByBandThenOrderThenCreationAndTheUiComesLast) {
+  // Created in a jumbled order on purpose.
+  GameObject& label = object("Banner", "UI");
+  label.addComponent<SpriteWidget>().sprite = "W";
+  sprite("uiSprite", "UI", -100);
+  sprite("fire", "Fire");
+  sprite("glassB", "Glass", 2);
+  sprite("glassA", "Glass", 1);
+  sprite("backdrop", "Default", 5);
+  sprite("stroke", "Drawing", -50);
+  sprite("glassA2", "Glass", 1);
+  sprite("effects", "Effects");
+  frame();
+  const std::vector<std::string> expected{"backdrop", "glassA",  "glassA2",  "glassB", "stroke",
+                                          "fire",     "effects", "uiSprite", "W"};
+  EXPECT_EQ(spriteNames(), expected);
+}
+
+TEST_F(SceneRendererTest, WidgetsDrawByDepthThenCreation) {
+  struct Case {
+    const char* sprite;
+    int depth;
+  };
+  const Case cases[] = {{"top", 5}, {"first", 0}, {"second", 0}, {"under", -3}};
+  for (const Case& c : cases) {
+    GameObject& o = object(c.sprite, "UI");
+    auto& w = o.addComponent<SpriteWidget>();
+    w.sprite = c.sprite;
+    w.depth = c.depth;
+  }
+  frame();
+  EXPECT_EQ(spriteNames(), (std::vector<std::string>{"under", "first", "second", "top"}));
+}
+
+// ---- Placement ----
+
+TEST_F(SceneRendererTest, SpritesArePlacedThroughTheCameraAtTheOutputScale) {
+  struct Case {
+    Vec2 world;
+    float rotation;
+    Vec2 parentScale;
+    float scale;
+    Point centre;
+    float size;
+    float angle;
+  };
+  // Camera: 1080 × 1920 virtual pixels, half height 5 units: 192 pixels per unit.
+  const Case cases[] = {
+      {{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, 1.0f, {540.0f, 960.0f}, 192.0f, 0.0f},
+      {{1.0f, 2.0f}, 0.0f, {1.0f, 1.0f}, 1.0f, {732.0f, 576.0f}, 192.0f, 0.0f},
+      {{1.0f, 2.0f}, 0.0f, {1.0f, 1.0f}, 0.5f, {366.0f, 288.0f}, 96.0f, 0.0f},
+      {{-2.0f, -4.0f}, kPi / 2, {2.0f, 2.0f}, 1.0f, {156.0f, 1728.0f}, 384.0f, -kPi / 2},
+  };
+  for (const Case& c : cases) {
+    Engine fresh;
+    GameObject& parent = fresh.createObject("parent");
+    parent.setLocalScale(c.parentScale);
+    GameObject& o = fresh.createObject("thing", &parent);
+    o.setPosition(c.world);
+    o.setRotation(c.rotation);
+    o.addComponent<SpriteRenderer>("Candle", Vec2{1.0f, 1.0f});
+    DrawList l;
+    SceneRenderer r;
+    r.build(fresh, c.scale, l);
+    ASSERT_EQ(l.commands.size(), 1u);
+    const DrawCommand& d = l.commands[0];
+    EXPECT_NEAR(d.at.x, c.centre.x, 0.01f);
+    EXPECT_NEAR(d.at.y, c.centre.y, 0.01f);
+    EXPECT_NEAR(d.w, c.size, 0.01f);
+    EXPECT_NEAR(d.angle, c.angle, 1e-5f);
+    EXPECT_NEAR(l.width, 1080.0f * c.scale, 0.01f);
+  }
+}
+
+TEST_F(SceneRendererTest, WidgetsArePlacedOnTheUiCanvas) {
+  engine.camera().screenWidth = 540.0f;  // UI scale 0.5
+  engine.camera().screenHeight = 960.0f;
+  GameObject& o = object("Tool", "UI");
+  o.setPosition({420.0f, -650.0f});
+  auto& w = o.addComponent<SpriteWidget>();
+  w.sprite = "Pencil_UI";
+  w.size = {200.0f, 100.0f};
+  frame(2.0f);
+  ASSERT_EQ(of(DrawKind::Sprite).size(), 1u);
+  const DrawCommand& d = *of(DrawKind::Sprite)[0];
+  // (270 + 420 × 0.5, 480 + 650 × 0.5) virtual pixels, doubled.
+  EXPECT_NEAR(d.at.x, 960.0f, 0.01f);
+  EXPECT_NEAR(d.at.y, 1610.0f, 0.01f);
+  EXPECT_NEAR(d.w, 200.0f, 0.01f);
+  EXPECT_NEAR(d.h, 100.0f, 0.01f);
+}
+
+// ---- What is left out ----
+
+TEST_F(SceneRendererTest, HiddenDisabledClearAndOffScreenThingsAreNotDrawn) {
+  sprite("shown", "Default");
+  sprite("inactive", "Default").gameObject().setActive(false);
+  GameObject& parent = object("hiddenParent");
+  parent.setActive(false);
+  engine.createObject("child", &parent).addComponent<SpriteRenderer>("child", Vec2{1, 1});
+  sprite("disabled", "Default").setEnabled(false);
+  sprite("clear", "Default").color.a = 0.0f;
+  sprite("farAway", "Default", 0, {40.0f, 0.0f});
+  GameObject& w = object("hiddenWidget", "UI");
+  auto& pic = w.addComponent<SpriteWidget>();
+  pic.sprite = "hiddenWidget";
+  pic.setEnabled(false);
+  GameObject& lab = object("emptyLabel", "UI");
+  lab.addComponent<Label>().text = "";
+  frame();
+  EXPECT_EQ(spriteNames(), (std::vector<std::string>{"shown"}));
+  EXPECT_TRUE(of(DrawKind::Text).empty());
+}
+
+// ---- Widgets ----
+
+TEST_F(SceneRendererTest, AButtonTintsAndReskinsThePictureOnItsObject) {
+  struct Case {
+    const char* name;
+    Color picture;
+    bool interactable;
+    const char* normalSprite;
+    const char* disabledSprite;
+    Rgba tint;
+    const char* drawn;
+  };
+  const Case cases[] = {
+      // Dimmed in both the picture and the button's state colour: dimmed once.
+      {"dimmed", {1, 1, 1, 0.3f}, true, "", "", {1, 1, 1, 0.3f}, "dimmed"},
+      {"disabled", {1, 1, 1, 1}, false, "", "Off", {0.55f, 0.55f, 0.55f, 0.6f}, "Off"},
+      {"reskinned", {0.5f, 1, 1, 1}, true, "On", "Off", {0.5f, 1, 1, 1}, "On"},
+  };
+  for (const Case& c : cases) {
+    Engine fresh;
+    GameObject& o = fresh.createObject(c.name);
+    o.setLayer(fresh.layerIndex("UI"));
+    auto& pic = o.addComponent<SpriteWidget>();
+    pic.sprite = c.name;
+    pic.color = c.picture;
+    auto& b = o.addComponent<Button>();
+    b.interactable = c.interactable;
+    if (c.picture.a < 1.0f) b.defaultColor = b.hoverColor = Color{1, 1, 1, c.picture.a};
+    b.normalSprite = c.normalSprite;
+    b.disabledSprite = c.disabledSprite;
+    DrawList l;
+    SceneRenderer r;
+    r.build(fresh, 1.0f, l);
+    ASSERT_EQ(l.commands.size(), 1u) << c.name;
+    const DrawCommand& d = l.commands[0];
+    EXPECT_EQ(std::string(d.name), c.drawn) << c.name;
+    EXPECT_NEAR(d.color.r, c.tint.r, 1e-5f) << c.name;
+    EXPECT_NEAR(d.color.a, c.tint.a, 1e-5f) << c.name;
+  }
+}
+
+TEST_F(SceneRendererTest, LabelsAnchorByAlignmentAndScaleTheirFont) {
+  struct Case {
+    TextAlign align;
+    TextSide side;
+    float x;  // pixels
+  };
+  const Case cases[] = {{TextAlign::Left, TextSide::Left, 540.0f + 100.0f - 150.0f},
+                        {TextAlign::Center, TextSide::Center, 640.0f},
+                        {TextAlign::Right, TextSide::Right, 540.0f + 100.0f + 150.0f}};
+  for (const Case& c : cases) {
+    Engine fresh;
+    GameObject& o = fresh.createObject("label");
+    o.setLayer(fresh.layerIndex("UI"));
+    o.setPosition({100.0f, 0.0f});
+    o.setLocalScale({1.5f, 1.5f});
+    auto& l = o.addComponent<Label>();
+    l.text = "37";
+    l.fontSize = 40.0f;
+    l.size = {200.0f, 60.0f};
+    l.align = c.align;
+    DrawList list;
+    SceneRenderer r;
+    r.build(fresh, 1.0f, list);
+    ASSERT_EQ(list.commands.size(), 1u);
+    const DrawCommand& d = list.commands[0];
+    EXPECT_EQ(d.kind, DrawKind::Text);
+    EXPECT_EQ(std::string(d.name), "37");
+    EXPECT_EQ(d.side, c.side);
+    EXPECT_NEAR(d.at.x, c.x, 0.01f);
+    EXPECT_NEAR(d.h, 60.0f, 0.01f);  // 40 units × scale 1.5 × UI scale 1
+  }
+}
+
+TEST_F(SceneRendererTest, ProgressBarFillGrowsWithItsValue) {
+  GameObject& o = object("bar", "UI");
+  auto& bar = o.addComponent<ProgressBar>();
+  bar.size = {400.0f, 40.0f};
+  auto fillWidth = [&](float v) {
+    bar.setValue(v);
+    frame();
+    const auto polys = of(DrawKind::Polygon);
+    if (polys.size() < 2) return 0.0f;  // only the back: nothing filled
+    float lo = 1e9f, hi = -1e9f;
+    for (const Point& p : list.pointsOf(*polys[1])) {
+      lo = std::min(lo, p.x);
+      hi = std::max(hi, p.x);
+    }
+    return hi - lo;
+  };
+  EXPECT_EQ(fillWidth(0.0f), 0.0f);
+  const float most = fillWidth(0.9999f);
+  EXPECT_LT(most, 400.0f);
+  EXPECT_GT(most, 399.0f);
+  EXPECT_NEAR(fillWidth(1.0f), 400.0f, 0.01f);
+  EXPECT_LT(fillWidth(0.25f), fillWidth(0.5f));
+}
+
+// ---- Level pieces and lines ----
+
+TEST_F(SceneRendererTest, GlassIsTranslucentWithAGlintAndSolidIsInkedCardWithAShadow) {
+  const std::vector<Vec2> square{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  GameObject& glass = object("pane", "Pieces");
+  glass.tag = "Glass";
+  auto& g = glass.addComponent<ShapeRenderer>();
+  g.polygon = square;
+  g.fill.a = 0.5f;  // a fading fragment
+  frame();
+  auto textured = of(DrawKind::TexturedPolygon);
+  ASSERT_EQ(textured.size(), 1u);
+  EXPECT_EQ(std::string(textured[0]->name), "Glass");
+  EXPECT_LT(textured[0]->color.a, 0.5f);
+  bool glint = false;
+  for (const DrawCommand* s : of(DrawKind::Stroke)) {
+    glint |= s->color.r == 1.0f && s->color.g == 1.0f && s->color.b == 1.0f;
+  }
+  EXPECT_TRUE(glint);
+  EXPECT_TRUE(of(DrawKind::Polygon).empty()) << "glass casts no card shadow";
+
+  glass.setActive(false);
+  GameObject& block = object("block", "Pieces");
+  auto& b = block.addComponent<ShapeRenderer>();
+  b.polygon = square;
+  frame();
+  auto polys = of(DrawKind::Polygon);
+  ASSERT_EQ(polys.size(), 2u);  // shadow, then the card
+  const Point shadow = list.pointsOf(*polys[0])[0];
+  const Point card = list.pointsOf(*polys[1])[0];
+  EXPECT_GT(shadow.x, card.x);
+  EXPECT_GT(shadow.y, card.y);  // down and to the right on screen
+  auto strokes = of(DrawKind::Stroke);
+  ASSERT_EQ(strokes.size(), 1u);
+  auto outline = list.pointsOf(*strokes[0]);
+  ASSERT_EQ(outline.size(), 5u);
+  EXPECT_EQ(outline.front().x, outline.back().x);  // a closed loop
+  EXPECT_EQ(outline.front().y, outline.back().y);
+}
+
+TEST_F(SceneRendererTest, LinesFollowTheirSpaceAndWidthsRunInWorldUnits) {
+  GameObject& o = object("Drawing1", "Default");
+  o.setPosition({1.0f, 0.0f});
+  auto& line = o.addComponent<LineRenderer>();
+  line.points = {{0.0f, 0.0f}, {1.0f, 0.0f}};
+  line.widthStart = 0.1f;
+  line.widthEnd = 0.05f;
+  line.colorStart = {0.2f, 0.2f, 0.2f, 1.0f};
+  line.colorEnd = {0.4f, 0.4f, 0.4f, 0.5f};
+  frame();
+  auto strokes = of(DrawKind::Stroke);
+  ASSERT_EQ(strokes.size(), 1u);
+  EXPECT_NEAR(list.pointsOf(*strokes[0])[0].x, 540.0f + 192.0f, 0.01f);  // local: moved along
+  EXPECT_NEAR(strokes[0]->w, 19.2f, 0.01f);
+  EXPECT_NEAR(strokes[0]->h, 9.6f, 0.01f);
+  EXPECT_NEAR(strokes[0]->color2.a, 0.5f, 1e-6f);
+
+  line.useWorldSpace = true;
+  o.setLayer(engine.layerIndex("Drawing"));  // a pencil stroke gets its graphite sheen
+  frame();
+  strokes = of(DrawKind::Stroke);
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_NEAR(list.pointsOf(*strokes[0])[0].x, 540.0f, 0.01f);
+  EXPECT_LT(strokes[1]->w, strokes[0]->w);
+}
+
+TEST_F(SceneRendererTest, LightsGlowAtTheirObjectWithTheirIntensity) {
+  GameObject& o = object("flame", "Candle");
+  o.setPosition({0.0f, 1.0f});
+  auto& l = o.addComponent<Light>();
+  l.radius = 0.5f;
+  l.intensity = 0.7f;
+  frame();
+  auto glows = of(DrawKind::Glow);
+  ASSERT_EQ(glows.size(), 1u);
+  EXPECT_NEAR(glows[0]->at.y, 960.0f - 192.0f, 0.01f);
+  EXPECT_NEAR(glows[0]->w, 96.0f, 0.01f);
+  EXPECT_NEAR(glows[0]->angle, 0.7f, 1e-6f);
+  l.intensity = 0.0f;
+  frame();
+  EXPECT_TRUE(of(DrawKind::Glow).empty());
+}
+
+}  // namespace
+}  // namespace wick
