@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/art/sprites.h"
@@ -302,7 +303,7 @@ class Painter {
   }
 
   // Fills where dist(p) < 0 with an anti-aliased edge `edge` units wide (one pixel by
-  // default), colouring each covered pixel with shade(p).
+  // default), colouring each covered pixel with shade(p), or shade(p, dist) if it takes one.
   template <class Dist, class Shade>
   void fill(Box box, Dist&& dist, Shade&& shade, Blend blend = Blend::Over, float edge = 0) {
     const float e = edge > 0 ? edge : pixel_;
@@ -314,9 +315,13 @@ class Painter {
       const float py = (float(y) + 0.5f) * pixel_;
       for (int x = x0; x < x1; ++x, row += 4) {
         const V2 p{(float(x) + 0.5f) * pixel_, py};
-        const float cov = clamp01(0.5f - dist(p) * inv);
+        const float d = dist(p);
+        const float cov = clamp01(0.5f - d * inv);
         if (cov <= 0) continue;
-        composite(row, shade(p), cov, blend);
+        if constexpr (std::is_invocable_v<Shade&, V2, float>)
+          composite(row, shade(p, d), cov, blend);
+        else
+          composite(row, shade(p), cov, blend);
       }
     }
   }
@@ -441,8 +446,7 @@ void inked(Painter& pt, Box box, Dist&& dist, const Ink& s) {
   const float wob = s.wobble;
   auto wd = [&](V2 p) { return dist(p) + wob * pt.grain(p, 0.09f, 3); };
   const float rimW = std::max(4.f, s.line * 2.f);
-  pt.fill(box, wd, [&](V2 p) {
-    const float d = wd(p);
+  pt.fill(box, wd, [&](V2 p, float d) {
     const float n = pt.grain(p, 0.6f, 1) * 0.6f + pt.grain(p, 0.08f, 2) * 0.4f;
     const float rim = 1 - smoothstep(0, rimW, -d) * 1.0f;
     return shade(s.fill, (1 + s.grain * n) * (1 - s.rimShade * rim));

@@ -36,8 +36,8 @@ Rgba paperAt(const Painter& pt, V2 p, int skin) {
     case 4: {  // night paper: deep blue with a faint blueprint grid
       Rgba c = mix(hex(0x1c2a40), hex(0x243552), 0.5f + 0.5f * blotch);
       c = shade(c, 1 + 0.05f * fine);
-      const float gx = std::abs(std::fmod(p.x + 1000.f, 45.f) - 22.5f);
-      const float gy = std::abs(std::fmod(p.y + 1000.f, 45.f) - 22.5f);
+      const float gx = std::abs(wrap(p.x, 45.f) - 22.5f);
+      const float gy = std::abs(wrap(p.y, 45.f) - 22.5f);
       const float line = std::max(smoothstep(21.f, 22.4f, gx), smoothstep(21.f, 22.4f, gy));
       return mix(c, hex(0x4d6a92), line * 0.22f);
     }
@@ -264,17 +264,20 @@ void paintCandle(Painter& pt, int) {
 // ---- Glass and solid ----
 
 void paintGlass(Painter& pt, int) {
-  // Tiles seamlessly: every pattern repeats on a 256 period in x, y and x + y.
+  // Tiles seamlessly: every pattern repeats on a 256 period in x, y and x + y. Two sets of
+  // diagonal glints, so that even a small pane catches one.
+  auto glint = [](float u) {
+    const float wide = smoothstep(20, 30, u) * (1 - smoothstep(62, 74, u));
+    const float thin = smoothstep(86, 89, u) * (1 - smoothstep(95, 98, u));
+    return std::max(wide * 0.6f, thin * 0.5f);
+  };
   pt.paint(pt.all(), [&](V2 p) {
     const float n = pt.noise().at(p.x, p.y) * 0.5f + pt.noise().at(p.x * 2, p.y * 2) * 0.5f;
-    Rgba c = mix(hex(0x9ad2f4), hex(0x7fb6e2), 0.5f + 0.5f * n);
-    c.a = 0.42f + 0.05f * n;
-    const float u = std::fmod(p.x + p.y, 256.f);
-    const float band = smoothstep(30, 40, u) * (1 - smoothstep(78, 90, u));
-    const float thin = smoothstep(104, 108, u) * (1 - smoothstep(114, 118, u));
-    const float streak = std::max(band * 0.55f, thin * 0.45f);
-    c = mix(c, hex(0xf4fbff, 0.75f), streak * (0.85f + 0.15f * n));
-    return c;
+    Rgba c = mix(hex(0x86c8f4), hex(0x5fa4de), 0.5f + 0.5f * n);
+    c.a = 0.5f + 0.05f * n;
+    const float u = wrap(p.x + p.y, 256.f);
+    const float streak = std::max(glint(u), glint(wrap(u + 128.f, 256.f)) * 0.6f);
+    return mix(c, hex(0xf4fbff, 0.8f), streak * (0.85f + 0.15f * n));
   });
 }
 
@@ -289,7 +292,7 @@ void paintSolid(Painter& pt, int) {
     const float cor = std::sin(p.x * 2 * kPi / 16.f) * 0.5f + 0.5f;
     c = shade(c, 1 - 0.04f * cor);
     // Loose diagonal ink hatching whose weight varies like a hand-held pen.
-    const float u = std::fmod(p.x - p.y + 512.f, hatch);
+    const float u = wrap(p.x - p.y, hatch);
     const float w = 1.1f + 0.6f * pt.noise().at(p.x * 2.f + 5.f, p.y * 2.f);
     const float line = 1 - smoothstep(w - 0.7f, w + 0.7f, std::abs(u - hatch * 0.5f));
     return mix(c, pal::kInk, line * (0.16f + 0.06f * blot));
