@@ -50,9 +50,10 @@ void buildDrawingTool(Engine& engine, LevelScene& scene) {
   const int onDraw = engine.layerIndex("OnDraw");
 
   // ---- Pointer ----
+  const Vec2 pointerHome{0.0f, -8.0f};  // out of sight until the first touch
   GameObject& pointer = engine.createObject("MousePointer");
   pointer.setLayer(onDraw);
-  pointer.setPosition({0.0f, -8.0f});  // out of sight until the first touch
+  pointer.setPosition(pointerHome);
   pointer.setLocalScale({kStrokeWidth, kStrokeWidth});
   auto& pointerBody = pointer.addComponent<RigidBody>();
   pointerBody.type = BodyType::Dynamic;
@@ -68,6 +69,8 @@ void buildDrawingTool(Engine& engine, LevelScene& scene) {
   tip.setDensity(0.001f);
   tip.setMaterial({0.0f, 0.0f});  // slides along edges instead of sticking
   auto& joint = pointer.addComponent<TargetJoint>();
+  // The joint holds the body point under its first target: the pointer's centre.
+  joint.setTarget(pointerHome);
   joint.frequency = 30.0f;  // stiff: a 2-3 px lag at a calm 1 unit/s drag
   joint.damping = 1.0f;     // critically damped: no overshoot, no wobble when the finger stops
 
