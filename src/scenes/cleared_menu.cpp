@@ -1,20 +1,152 @@
+// The cleared-level menu: what the leftover tools were worth, the result, the best
+// result of the level and the sum of all best results, then the ways on: home,
+// replay, next level, and a rewarded video that raises the result by half.
+
+#include <string>
+
+#include "level/hud.h"
+#include "platform/services/localization.h"
 #include "platform/ui/widgets.h"
 #include "scenes/level_scene.h"
 #include "scenes/scene_kit.h"
+#include "scores/result_score.h"
+#include "title/localized_text.h"
 
 namespace wick {
 
-// The cleared-level menu shown after a clear.
+namespace {
+
+constexpr Color kInk{0.23f, 0.17f, 0.12f, 1.0f};
+constexpr Color kSoftInk{0.23f, 0.17f, 0.12f, 0.72f};
+constexpr Color kResult{0.86f, 0.42f, 0.1f, 1.0f};
+// Above the HUD, so that the menu takes every press while it is shown.
+constexpr int kDepth = 100;
+constexpr float kLeft = -370.0f;
+constexpr float kRight = 370.0f;
+
+// A label whose text starts at x (left) or ends at x (right).
+Label& edgeLabel(Engine& e, const std::string& name, GameObject* parent, float x, float y,
+                 const std::string& text, float size, TextAlign align) {
+  Label& l = makeLabel(e, name, parent, {0.0f, y}, text, size);
+  l.align = align;
+  l.size.x = 420.0f;
+  l.depth = kDepth + 2;
+  l.color = kInk;
+  const float half = l.size.x * 0.5f;
+  l.gameObject().setLocalPosition({align == TextAlign::Left ? x + half : x - half, y});
+  return l;
+}
+
+Label& caption(Engine& e, const std::string& name, GameObject* parent, float x, float y,
+               const std::string& term, float size, TextAlign align = TextAlign::Left) {
+  Label& l = edgeLabel(e, name, parent, x, y, localization().translate(term), size, align);
+  l.gameObject().addComponent<LocalizedText>(term);
+  l.color = kSoftInk;
+  return l;
+}
+
+// One of the eight score labels: its object's name is its job.
+Label& score(Engine& e, const std::string& name, GameObject* parent, float y, float size) {
+  Label& l = edgeLabel(e, name, parent, kRight, y, "", size, TextAlign::Right);
+  l.bold = true;
+  l.gameObject().addComponent<ScoreLabels>();
+  return l;
+}
+
+GameObject& menuButton(Engine& e, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
+                       const std::string& sprite, std::function<void()> onClick) {
+  GameObject& b = makeButton(e, name, parent, at, size, sprite, std::move(onClick));
+  b.getComponent<SpriteWidget>()->depth = kDepth + 2;
+  b.getComponent<Button>()->depth = kDepth + 2;
+  return b;
+}
+
+}  // namespace
+
 void buildClearedMenu(Engine& engine, LevelScene& scene) {
   GameSystems* gs = scene.systems;
   GameObject& menu = makeUiObject(engine, "GameClearedMenu", nullptr, {0.0f, 0.0f});
-  makePicture(engine, "MenuPanel", &menu, {0.0f, 60.0f}, {900.0f, 1100.0f}, "Panel");
-  makeButton(engine, "NextLevelButton", &menu, {0.0f, -300.0f}, {360.0f, 150.0f}, "Button",
-             [gs] { gs->NextLevel(); });
-  makeButton(engine, "MenuHomeButton", &menu, {-300.0f, -300.0f}, {150.0f, 150.0f}, "Button",
+  SpriteWidget& shade =
+      makePicture(engine, "MenuShade", &menu, {0.0f, 0.0f}, {1400.0f, 3000.0f}, "");
+  shade.color = {0.12f, 0.08f, 0.05f, 0.5f};
+  shade.raycastTarget = true;
+  shade.depth = kDepth;
+  SpriteWidget& panel =
+      makePicture(engine, "MenuPanel", &menu, {0.0f, 20.0f}, {960.0f, 1640.0f}, "Panel");
+  panel.depth = kDepth + 1;
+
+  Label& title = makeLabel(engine, "ClearedTitle", &menu, {0.0f, 690.0f},
+                           localization().translate("Cleared_Title"), 76.0f);
+  title.gameObject().addComponent<LocalizedText>("Cleared_Title");
+  title.bold = true;
+  title.color = kInk;
+  title.depth = kDepth + 2;
+
+  // What each leftover was worth.
+  caption(engine, "PerItemCaption", &menu, kLeft, 560.0f, "Cleared_PerItem", 40.0f);
+  score(engine, "CurrentLevelLabel", &menu, 560.0f, 48.0f);
+  struct Row {
+    const char* icon;
+    const char* term;
+    const char* label;
+  };
+  const Row rows[] = {{"Breaker_UI", "Cleared_Breaker", "BreakerSumLabel"},
+                      {"TimerBomb_UI", "Cleared_TimerBomb", "TimerBombSumLabel"},
+                      {"Pencil_UI", "Cleared_Pencil", "PencilSumLabel"}};
+  float y = 440.0f;
+  for (const Row& r : rows) {
+    makePicture(engine, std::string(r.label) + " Icon", &menu, {kLeft + 45.0f, y}, {90.0f, 90.0f},
+                r.icon)
+        .depth = kDepth + 2;
+    caption(engine, std::string(r.label) + " Caption", &menu, kLeft + 115.0f, y, r.term, 44.0f);
+    score(engine, r.label, &menu, y, 52.0f);
+    y -= 110.0f;
+  }
+  SpriteWidget& rule = makePicture(engine, "MenuRule", &menu, {0.0f, 135.0f}, {760.0f, 5.0f}, "");
+  rule.color = {0.23f, 0.17f, 0.12f, 0.35f};
+  rule.depth = kDepth + 2;
+  caption(engine, "TotalCaption", &menu, kLeft, 70.0f, "Cleared_Total", 48.0f);
+  score(engine, "TotalScore", &menu, 70.0f, 56.0f);
+
+  // The result, large, then the best result and the sum of best results.
+  Label& resultCaption = caption(engine, "ResultCaption", &menu, 0.0f, -40.0f, "Cleared_Result",
+                                 44.0f, TextAlign::Center);
+  resultCaption.gameObject().setLocalPosition({0.0f, -40.0f});
+  Label& result = score(engine, "ResultScore", &menu, -150.0f, 120.0f);
+  result.align = TextAlign::Center;
+  result.color = kResult;
+  result.gameObject().setLocalPosition({0.0f, -150.0f});
+  caption(engine, "BestCaption", &menu, kLeft, -270.0f, "Cleared_Best", 44.0f);
+  score(engine, "MaxScore Label", &menu, -270.0f, 52.0f);
+  caption(engine, "AllLevelsCaption", &menu, kLeft, -360.0f, "Cleared_AllLevels", 44.0f);
+  score(engine, "MaxScoreSUM Label", &menu, -360.0f, 52.0f);
+
+  // The ways on.
+  menuButton(engine, "MenuHomeButton", &menu, {-330.0f, -500.0f}, {150.0f, 150.0f}, "Icon_Home",
              [gs] { gs->HomeButton(); });
-  makeButton(engine, "MenuReplayButton", &menu, {300.0f, -300.0f}, {150.0f, 150.0f}, "Button",
+  menuButton(engine, "MenuReplayButton", &menu, {330.0f, -500.0f}, {150.0f, 150.0f}, "Icon_Replay",
              [gs] { gs->replay(); });
+  GameObject& next = menuButton(engine, "NextLevelButton", &menu, {0.0f, -500.0f}, {400.0f, 150.0f},
+                                "Button", [gs] { gs->NextLevel(); });
+  Label& nextCaption = makeLabel(engine, "NextLevelCaption", &next, {0.0f, 0.0f},
+                                 localization().translate("Cleared_Next"), 54.0f);
+  nextCaption.gameObject().addComponent<LocalizedText>("Cleared_Next");
+  nextCaption.bold = true;
+  nextCaption.color = kInk;
+  nextCaption.depth = kDepth + 3;
+  // It pulses once a rewarded video has raised the result.
+  next.addComponent<ScaleTween>().setEnabled(false);
+  next.addComponent<NextLevel>();
+
+  // The rewarded video comes with the advertising; the button is in place.
+  GameObject& video = menuButton(engine, "RewardedVideoButton", &menu, {0.0f, -648.0f},
+                                 {640.0f, 110.0f}, "Button", [] {});
+  Label& videoCaption = makeLabel(engine, "RewardedVideoCaption", &video, {0.0f, 0.0f},
+                                  localization().translate("Cleared_Video"), 40.0f);
+  videoCaption.gameObject().addComponent<LocalizedText>("Cleared_Video");
+  videoCaption.color = kInk;
+  videoCaption.depth = kDepth + 3;
+
   scene.clearedMenu = &menu;
 }
 

@@ -1,9 +1,31 @@
 #include "title/title_screen.h"
 
+#include "platform/services/cloud_store.h"
+#include "platform/services/localization.h"
+#include "platform/services/settings.h"
+#include "platform/services/signin.h"
 #include "platform/ui/widgets.h"
 #include "state/saved_progress.h"
 
 namespace wick {
+
+namespace {
+
+// What the sign-in completion does; it needs nothing of the title, which may be
+// gone by the time the service answers.
+void signInCompleted(Engine& engine, bool success, const std::string& error) {
+  if (!success) {
+    engine.log().info("Sign-In Failed with error " + error);
+    return;
+  }
+  engine.log().info("Sign-In Successfully");
+  engine.log().info("Local User Details : " + signInService().localUser().description());
+  cloudStore().initialize();
+}
+
+}  // namespace
+
+// ---- Creation and first run ----
 
 void GameStartSystem::onCreate() {
   // Before any other behaviour of the title reads the record.
@@ -15,11 +37,29 @@ void GameStartSystem::onStart() {
   audiosource = gameObject().getComponent<AudioSource>();
   if (!audiosource) audiosource = &gameObject().addComponent<AudioSource>();
   audiosource->clip = NextTap;
-  for (int32_t v : s.playerMaxScoreRecord) s.playerMaxScoreSUMRecord += v;
+  int64_t sum = s.playerMaxScoreSUMRecord;
+  for (int32_t v : s.playerMaxScoreRecord) sum += v;
+  s.playerMaxScoreSUMRecord = static_cast<int32_t>(sum);
   for (GameObject* w : {CloudServiceWindow, ConfigureWindow, RankingBoard, confirmWindow}) {
     if (w) w->setActive(false);
   }
+
+  SignInService& signIn = signInService();
+  if (!signIn.isAvailable()) return;
+  if (signIn.localUser().authenticated) {
+    engine().log().info("Already Signed-in");
+    return;
+  }
+  Engine* e = &engine();
+  signIn.authenticate(
+      [e](bool success, const std::string& error) { signInCompleted(*e, success, error); });
 }
+
+void GameStartSystem::onSignIn(bool success, const std::string& error) {
+  signInCompleted(engine(), success, error);
+}
+
+// ---- Every frame ----
 
 void GameStartSystem::tintArrow(GameObject* arrow, float alpha) {
   if (!arrow) return;
@@ -38,6 +78,8 @@ void GameStartSystem::onFrame() {
   const bool forward = flagAt(s.LevelCleared, s.currentLevel) && s.currentLevel != s.maximumLevel;
   tintArrow(RightArrow, forward ? 1.0f : 0.3f);
 }
+
+// ---- Level choice ----
 
 void GameStartSystem::BackWard() {
   _Singleton& s = _Singleton::Instance();
@@ -63,6 +105,8 @@ void GameStartSystem::replay() {
   if (audiosource) audiosource->play();
 }
 
+// ---- Windows ----
+
 void GameStartSystem::ConfigurePanel() {
   if (ConfigureWindow) ConfigureWindow->setActive(true);
 }
@@ -73,8 +117,7 @@ void GameStartSystem::closeConfigurePanel() {
 
 void GameStartSystem::RankingPanel() {
   if (RankingBoard) RankingBoard->setActive(true);
-  _Singleton& s = _Singleton::Instance();
-  s.RankingAnnouncement = 0;
+  _Singleton::Instance().RankingAnnouncement = 0;
   progressStore().saveInt("RankingAnnouncement", 0);
 }
 
@@ -84,7 +127,7 @@ void GameStartSystem::CloseRankingPanel() {
 }
 
 void GameStartSystem::FBPage() {
-  engine().openUrl(socialPage);
+  engine().openUrl(gameSettings().socialPage);
 }
 
 void GameStartSystem::CloudWindow() {
@@ -110,15 +153,51 @@ void GameStartSystem::closeConfirmWindow() {
 }
 
 void GameStartSystem::ConfirmWindow() {
-  // Backup and restore come with the cloud store.
+  // The backup and the restore come with the cloud record; until then "yes" does
+  // what "no" would not: nothing at all.
 }
 
-void GameStartSystem::onSignIn(bool success, const std::string& error) {
-  if (!success) {
-    engine().log().info("Sign-In Failed with error " + error);
-    return;
+// ---- Title displays ----
+
+void TitleLevelNumber::onFrame() {
+  if (auto* label = gameObject().getComponent<Label>()) {
+    label->setText(std::to_string(_Singleton::Instance().currentLevel));
   }
-  engine().log().info("Sign-In Successfully");
+}
+
+std::string ConfirmQuestion::DtoC_confirmKey() const {
+  return localization().translate("DtoC_Confirm");
+}
+
+std::string ConfirmQuestion::CtoD_confirmKey() const {
+  return localization().translate("CtoD_Confirm");
+}
+
+void ConfirmQuestion::onFrame() {
+  auto* label = gameObject().getComponent<Label>();
+  if (!label) return;
+  const std::string& m = _Singleton::Instance().confirmWindowMessage;
+  if (m == "Device to Cloud") {
+    label->setText(DtoC_confirmKey());
+  } else if (m == "Cloud to Device") {
+    label->setText(CtoD_confirmKey());
+  }
+}
+
+void ConfirmQuestion::onActivate() {
+  Engine* e = &engine();
+  syncHandler_ = cloudStore().addSyncHandler([e](bool success) {
+    e->log().info(success ? "Successfully synchronised in-memory keys and values."
+                          : "Failed to synchronise in-memory keys and values.");
+  });
+}
+
+void ConfirmQuestion::onDeactivate() {
+  // No store is made just to unregister (the engine may be shutting down).
+  if (auto* store = engine().service<CloudStore>(); store && syncHandler_ != 0) {
+    store->removeSyncHandler(syncHandler_);
+  }
+  syncHandler_ = 0;
 }
 
 }  // namespace wick

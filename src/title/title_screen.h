@@ -21,8 +21,6 @@ class GameStartSystem : public Behaviour {
   GameObject* confirmWindow = nullptr;
   GameObject* LeftArrow = nullptr;
   GameObject* RightArrow = nullptr;
-  // The maker's social page (a setting).
-  std::string socialPage = "https://www.example.com/wick";
 
   void onCreate() override;
   void onStart() override;
@@ -49,6 +47,27 @@ class GameStartSystem : public Behaviour {
 
  private:
   void tintArrow(GameObject* arrow, float alpha);
+};
+
+// The chosen level's number on the title, between the arrows.
+class TitleLevelNumber : public Behaviour {
+ public:
+  void onFrame() override;
+};
+
+// The question of the cloud confirm window: the backup or the restore question by
+// the pending direction; while the window is shown it logs the cloud store's
+// synchronisations.
+class ConfirmQuestion : public Behaviour {
+ public:
+  std::string DtoC_confirmKey() const;
+  std::string CtoD_confirmKey() const;
+  void onFrame() override;
+  void onActivate() override;
+  void onDeactivate() override;
+
+ private:
+  int syncHandler_ = 0;
 };
 
 }  // namespace wick

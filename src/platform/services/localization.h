@@ -1,0 +1,91 @@
+#pragma once
+// The localization table: the game's texts as terms, translated per language from
+// assets/lang/<language>.json, plus the user's number culture (the digit-group
+// separator) and the grouped number format the result screen uses.
+//
+// A language file is one JSON object:
+//   {"name": "English", "terms": {"Reward01": "The bronze medal ...", ...}}
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wick {
+
+class Engine;
+
+class Localization {
+ public:
+  // The language every other one falls back to; its file must hold every term.
+  static constexpr const char* kFallbackLanguage = "en";
+
+  // Reads English and, when different, `language` from `dir`. A missing or bad
+  // file is reported through `warn` (file and field named) and left out; a
+  // language without a file falls back to English.
+  static Localization load(const std::filesystem::path& dir, const std::string& language,
+                           const std::function<void(const std::string&)>& warn);
+
+  // Language code in use ("en", "de", ...).
+  const std::string& language() const { return language_; }
+  // Its name as its file gives it ("English").
+  const std::string& languageName() const { return languageName_; }
+  // The text of a term in the current language, else in English, else the term
+  // itself (so a missing text shows up on screen rather than as a blank).
+  std::string translate(const std::string& term) const;
+  // Whether the current language or English has the term.
+  bool hasTerm(const std::string& term) const;
+  // Terms of the English table, sorted.
+  std::vector<std::string> terms() const;
+  // Switches to another language read from the same folder; false (and no
+  // change) when it has no usable file.
+  bool setLanguage(const std::string& language,
+                   const std::function<void(const std::string&)>& warn);
+  // Changes at each switch of language, so displays can tell when to refresh.
+  uint64_t revision() const { return revision_; }
+
+  // Separator of digit groups in numbers ("," unless the user's culture says else).
+  const std::string& groupSeparator() const { return groupSeparator_; }
+  void setGroupSeparator(std::string separator) { groupSeparator_ = std::move(separator); }
+
+ private:
+  using Table = std::map<std::string, std::string>;
+  static bool readFile(const std::filesystem::path& file, Table& terms, std::string& name,
+                       const std::function<void(const std::string&)>& warn);
+  std::filesystem::path dir_;
+  std::string language_ = kFallbackLanguage;
+  std::string languageName_ = "English";
+  Table fallback_;
+  Table current_;
+  uint64_t revision_ = 0;
+  std::string groupSeparator_ = ",";
+};
+
+// ---- The user's locale ----
+
+// The language code of a locale name: "de_DE.UTF-8" -> "de", "pt_BR" -> "pt";
+// empty for "C", "POSIX" and names that carry no language.
+std::string languageOfLocale(const std::string& localeName);
+// The user's language from LC_ALL, LC_MESSAGES, then LANG (the first one set);
+// English when none names a language.
+std::string userLanguage();
+// The digit-group separator of the user's number culture (LC_ALL, LC_NUMERIC, then
+// LANG), as UTF-8; "," when the culture is unknown, not installed or has none.
+std::string userGroupSeparator();
+// The separator of one locale name, "," when it has none or is not installed.
+std::string groupSeparatorOfLocale(const std::string& localeName);
+
+// A number with its digits grouped in threes ("1,234,567"); empty for 0.
+std::string formatGrouped(int64_t value, const std::string& separator);
+
+// ---- The running game's table ----
+
+// The folder of the language files (under WICK_ASSETS when that is set).
+std::filesystem::path languageDir();
+// The table of the running game: the engine's, or one loaded on first use in the
+// user's language.
+Localization& localization();
+
+}  // namespace wick
