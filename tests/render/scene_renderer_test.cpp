@@ -278,18 +278,23 @@ TEST_F(SceneRendererTest, GlassIsTranslucentWithAGlintAndSolidIsInkedCardWithASh
   glass.tag = "Glass";
   auto& g = glass.addComponent<ShapeRenderer>();
   g.polygon = square;
-  g.fill.a = 0.5f;  // a fading fragment
+  g.fill = {0.6f, 0.8f, 0.95f, 1.0f};  // even an opaque fill stays see-through
   frame();
+  auto panes = of(DrawKind::Polygon);
+  ASSERT_EQ(panes.size(), 1u) << "glass casts no card shadow";
+  EXPECT_LE(panes[0]->color.a, 0.6f);
+  EXPECT_EQ(panes[0]->color.b, 0.95f);
   auto textured = of(DrawKind::TexturedPolygon);
   ASSERT_EQ(textured.size(), 1u);
   EXPECT_EQ(std::string(textured[0]->name), "Glass");
-  EXPECT_LT(textured[0]->color.a, 0.5f);
   bool glint = false;
   for (const DrawCommand* s : of(DrawKind::Stroke)) {
-    glint |= s->color.r == 1.0f && s->color.g == 1.0f && s->color.b == 1.0f;
+    glint |= s->color.r == 1.0f && s->color.g == 1.0f && s->color.b == 1.0f && s->color.a > 0.5f;
   }
   EXPECT_TRUE(glint);
-  EXPECT_TRUE(of(DrawKind::Polygon).empty()) << "glass casts no card shadow";
+  g.fill.a = 0.1f;  // a fragment fading away takes its glints along
+  frame();
+  for (const DrawCommand* s : of(DrawKind::Stroke)) EXPECT_LE(s->color.a, 0.3f);
 
   glass.setActive(false);
   GameObject& block = object("block", "Pieces");
@@ -297,7 +302,8 @@ TEST_F(SceneRendererTest, GlassIsTranslucentWithAGlintAndSolidIsInkedCardWithASh
   b.polygon = square;
   frame();
   auto polys = of(DrawKind::Polygon);
-  ASSERT_EQ(polys.size(), 2u);  // shadow, then the card
+  ASSERT_EQ(polys.size(), 2u);                          // shadow, then the card
+  ASSERT_EQ(of(DrawKind::TexturedPolygon).size(), 1u);  // its grain
   const Point shadow = list.pointsOf(*polys[0])[0];
   const Point card = list.pointsOf(*polys[1])[0];
   EXPECT_GT(shadow.x, card.x);
@@ -347,7 +353,7 @@ TEST_F(SceneRendererTest, LightsGlowAtTheirObjectWithTheirIntensity) {
   ASSERT_EQ(glows.size(), 1u);
   EXPECT_NEAR(glows[0]->at.y, 960.0f - 192.0f, 0.01f);
   EXPECT_NEAR(glows[0]->w, 96.0f, 0.01f);
-  EXPECT_NEAR(glows[0]->angle, 0.7f, 1e-6f);
+  EXPECT_NEAR(glows[0]->angle, 0.7f * 0.4f, 1e-6f);  // softened on the paper
   l.intensity = 0.0f;
   frame();
   EXPECT_TRUE(of(DrawKind::Glow).empty());

@@ -14,12 +14,14 @@ namespace wick {
 namespace {
 
 // ---- Look of the game ----
-constexpr Rgba kGlassTint{0.93f, 0.98f, 1.0f, 0.82f};
-constexpr Rgba kGlassFallback{0.62f, 0.80f, 0.93f, 0.45f};  // when the glass sprite is missing
-constexpr Rgba kGlassEdge{0.30f, 0.52f, 0.68f, 0.95f};
-constexpr Rgba kGlassGlint{1.0f, 1.0f, 1.0f, 0.75f};
+constexpr float kGlassMostOpaque = 0.6f;  // glass always lets the scene show through
+constexpr float kGlassStreaks = 1.3f;     // the glass texture's strength against the fill
+constexpr float kGlassFullFill = 0.4f;    // fill alpha from which edges and glints show fully
+constexpr Rgba kGlassGlint{1.0f, 1.0f, 1.0f, 0.8f};
 constexpr Rgba kCardShadow{0.22f, 0.16f, 0.10f, 0.20f};
-constexpr Rgba kCardGrain{1.0f, 1.0f, 1.0f, 0.45f};
+constexpr Rgba kCardGrain{1.0f, 1.0f, 1.0f, 0.38f};
+// Lights add to a light paper: at full strength they would wash everything white.
+constexpr float kLightStrength = 0.4f;
 constexpr Vec2 kCardShadowOffset{0.035f, -0.05f};  // world units: light from the upper left
 constexpr float kGlassTile = 1.6f;                 // world units per glass tile
 constexpr float kCardTile = 1.2f;
@@ -244,7 +246,7 @@ void SceneRenderer::drawWorldItem(const Engine& engine, const Item& item, DrawLi
       const float r =
           l.radius * std::max(std::fabs(s.x), std::fabs(s.y)) * worldSpace_.pixelsPerUnit();
       const Point c = worldSpace_.toPixels(o.position());
-      if (onScreen(c, r)) out.glow(c, r, toRgba(l.color), l.intensity);
+      if (onScreen(c, r)) out.glow(c, r, toRgba(l.color), l.intensity * kLightStrength);
       break;
     }
     default:
@@ -315,10 +317,11 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
     if (!onScreen(p, r + edgeWidth)) return;
     if (piece && !glass) {
       const Point d{kCardShadowOffset.x * ppu, -kCardShadowOffset.y * ppu};
-      out.circle({p.x + d.x, p.y + d.y}, r, kCardShadow);
+      out.circle({p.x + d.x, p.y + d.y}, r, withAlpha(kCardShadow, fill.a));
     }
-    out.circle(p, r, glass ? kGlassFallback : fill);
-    if (sh.outlineWidth > 0.0f) out.ring(p, r, edgeWidth, glass ? kGlassEdge : edge);
+    out.circle(p, r,
+               glass ? Rgba{fill.r, fill.g, fill.b, std::min(fill.a, kGlassMostOpaque)} : fill);
+    if (sh.outlineWidth > 0.0f) out.ring(p, r, edgeWidth, edge);
     return;
   }
 
@@ -338,13 +341,19 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
   const Point origin = space.toPixels(o.position());
 
   if (glass) {
-    out.texturedPolygon(pts_, sh.texture.empty() || sh.texture == "Glass" ? "Glass" : sh.texture,
-                        origin, kGlassTile * ppu, withAlpha(kGlassTint, fill.a));
-    // The closing point makes the outline a loop.
-    tmp_.assign(pts_.begin(), pts_.end());
-    tmp_.push_back(pts_.front());
-    out.stroke(tmp_, std::max(1.0f, edgeWidth * 0.8f), std::max(1.0f, edgeWidth * 0.8f),
-               withAlpha(kGlassEdge, fill.a), withAlpha(kGlassEdge, fill.a));
+    // The pane: its translucent colour, the streaks of the glass texture, a cool edge.
+    const float fade = std::clamp(fill.a / kGlassFullFill, 0.0f, 1.0f);
+    out.polygon(pts_, {fill.r, fill.g, fill.b, std::min(fill.a, kGlassMostOpaque)});
+    const std::string_view texture =
+        sh.texture.empty() ? std::string_view("Glass") : std::string_view(sh.texture);
+    out.texturedPolygon(pts_, texture, origin, kGlassTile * ppu,
+                        {1.0f, 1.0f, 1.0f, std::min(1.0f, fill.a * kGlassStreaks)});
+    if (sh.outlineWidth > 0.0f) {
+      // The closing point makes the outline a loop.
+      tmp_.assign(pts_.begin(), pts_.end());
+      tmp_.push_back(pts_.front());
+      out.stroke(tmp_, edgeWidth, edgeWidth, withAlpha(edge, fade), withAlpha(edge, fade));
+    }
 
     // Glint: the upper-left edges again, a little inside, in white.
     const float inset = std::min(0.06f * ppu, 0.2f * std::min(maxX - minX, maxY - minY));
@@ -387,7 +396,7 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
         const Point b{a.x + l * 0.55f, a.y - l * 0.55f};
         const Point streak[2] = {a, b};
         out.stroke(streak, 0.02f * ppu * (k == 0 ? 1.0f : 0.6f), 0.01f * ppu,
-                   withAlpha(kGlassGlint, fill.a * 0.8f), withAlpha(kGlassGlint, fill.a * 0.2f));
+                   withAlpha(kGlassGlint, fade * 0.8f), withAlpha(kGlassGlint, fade * 0.2f));
       }
     }
     return;
