@@ -217,7 +217,7 @@ TitleMenu buildMenu(Engine& e, GameStartSystem* g) {
       count.depth = 5;
       count.size = {78.0f, 60.0f};
       count.gameObject().addComponent<RankingAnnouncement>();
-      dot.addComponent<BadgeBackdrop>().badgeLabel = &count.gameObject();
+      dot.addComponent<BadgeBackdrop>();
     }
   }
   return m;

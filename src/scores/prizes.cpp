@@ -152,9 +152,8 @@ void RankingAnnouncement::onFrame() {
 }
 
 void BadgeBackdrop::onFrame() {
-  auto* label = badgeLabel ? badgeLabel->getComponent<Label>() : nullptr;
   if (auto* sw = gameObject().getComponent<SpriteWidget>()) {
-    sw->setEnabled(label && label->enabled() && badgeLabel->activeInHierarchy());
+    sw->setEnabled(_Singleton::Instance().RankingAnnouncement > 0);
   }
 }
 

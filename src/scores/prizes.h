@@ -64,10 +64,10 @@ class RankingAnnouncement : public Behaviour {
   void onFrame() override;
 };
 
-// The round backdrop of the badge: drawn exactly while the badge's label is.
+// The round backdrop of the badge: drawn exactly while the badge's count is (it
+// decides from the count the label decides from, before the label adds to it).
 class BadgeBackdrop : public Behaviour {
  public:
-  GameObject* badgeLabel = nullptr;
   void onFrame() override;
 };
 

@@ -72,7 +72,10 @@ void RankingTreeScore::onFrame() {
     setMainBar(s.MaxLevelCleared != 0 ? b : 0.0f);
   } else if (b < t) {
     if (playOneShot) {
-      if (auto* src = gameObject().getComponent<AudioSource>()) src->playOneShot(scoreUp);
+      if (auto* src = gameObject().getComponent<AudioSource>()) {
+        src->clip = scoreUp;
+        src->play();
+      }
       playOneShot = false;
     }
     b += dt * 0.05f;

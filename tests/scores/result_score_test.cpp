@@ -1,0 +1,160 @@
+// The cleared-level menu's score labels: the formula, the ten-frame wait, the best
+// result and its save, the rewarded result, the levels past the best-result table.
+
+#include "scores/result_score.h"
+
+#include "../title/title_fixture.h"
+
+namespace wick::testing {
+namespace {
+
+// A level scene whose candle has just been lit with the given leftovers.
+class LevelGame : public TitleGame {
+ public:
+  void clear(int level, int breakers, int bombs, float ink) {
+    record().currentLevel = level;
+    engine.loadSceneNow(kLevelScene);
+    frames(2);
+    record().BreakerRemnants = breakers;
+    record().TimerBombRemnants = bombs;
+    record().PencilRemnants = ink;
+    record().GameCleared = true;
+  }
+  // Frames until the menu shows, then `settled` more.
+  // The text of a label of the menu (the HUD has labels of the same names).
+  std::string menuText(const std::string& name) {
+    GameObject* o = object("GameClearedMenu").findInChildren(name);
+    if (!o) throw std::runtime_error("no " + name + " in the menu");
+    return o->getComponent<Label>()->text;
+  }
+  void showMenu(int settled) {
+    for (int i = 0; i < 300 && !shown("GameClearedMenu"); ++i) frames(1);
+    ASSERT_TRUE(shown("GameClearedMenu"));
+    frames(settled);
+  }
+};
+
+class ResultTest : public ::testing::Test, public LevelGame {};
+
+TEST(ResultScore, ScoreOfTheLeftovers) {
+  struct Case {
+    int level, breakers, bombs;
+    float ink;
+    const char* perItem;
+    const char* sums[4];  // breaker, bomb, pencil, total
+    const char* result;
+  };
+  const Case cases[] = {
+      {5, 2, 1, 37.8f, "50", {"100", "50", "1850", "2000"}, "2,000"},
+      {3, 0, 0, 0.9f, "30", {"0", "0", "0", "0"}, ""},
+      {7, 1, 0, -4.0f, "70", {"70", "0", "0", "70"}, "70"},
+      {60, 3, 2, 100.0f, "600", {"1800", "1200", "60000", "63000"}, "63,000"},
+  };
+  for (const Case& c : cases) {
+    LevelGame g;
+    g.clear(c.level, c.breakers, c.bombs, c.ink);
+    g.showMenu(12);
+    const std::string what = "level " + std::to_string(c.level);
+    EXPECT_EQ(g.menuText("CurrentLevelLabel"), c.perItem) << what;
+    EXPECT_EQ(g.menuText("BreakerSumLabel"), c.sums[0]) << what;
+    EXPECT_EQ(g.menuText("TimerBombSumLabel"), c.sums[1]) << what;
+    EXPECT_EQ(g.menuText("PencilSumLabel"), c.sums[2]) << what;
+    EXPECT_EQ(g.menuText("TotalScore"), c.sums[3]) << what;
+    EXPECT_EQ(g.menuText("ResultScore"), c.result) << what;
+    EXPECT_EQ(g.menuText("MaxScore Label"), c.result) << what << ": a first result is the best";
+  }
+}
+
+TEST_F(ResultTest, TheResultWaitsForTheTotalToSettle) {
+  clear(5, 2, 1, 37.8f);
+  for (int i = 0; i < 300 && !shown("GameClearedMenu"); ++i) frames(1);
+  ASSERT_TRUE(shown("GameClearedMenu"));
+  record().ResultScoreSum = 777;  // left from an earlier level
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(menuText("ResultScore"), "") << "frame " << record().lateCount;
+    EXPECT_EQ(menuText("MaxScore Label"), "");
+    EXPECT_EQ(menuText("MaxScoreSUM Label"), "");
+    frames(1);
+  }
+  // The leftovers may still change while the total settles.
+  record().BreakerRemnants = 3;
+  frames(2);
+  EXPECT_EQ(menuText("ResultScore"), "2,050");
+  EXPECT_EQ(record().playerMaxScoreRecord[5], 2050) << "compared with this level's result";
+  EXPECT_EQ(menuText("MaxScoreSUM Label"), "2,050");
+}
+
+TEST(ResultScore, EqualOrLowerResultsSaveNothing) {
+  struct Case {
+    int32_t best;
+    const char* shown;
+    bool saved;
+  };
+  for (const Case c :
+       {Case{3000, "3,000", false}, Case{2000, "2,000", false}, Case{1999, "2,000", true}}) {
+    LevelGame g;
+    std::vector<int32_t> stored(61, 0);
+    stored[5] = c.best;
+    g.store().saveIntArray("playerMaxScoreRecord", stored);
+    // The record differs from the store elsewhere, so any save shows up there.
+    g.record().playerMaxScoreRecord = stored;
+    g.record().playerMaxScoreRecord[9] = 4444;
+    g.clear(5, 2, 1, 37.8f);
+    g.showMenu(15);
+    EXPECT_EQ(g.menuText("MaxScore Label"), c.shown) << "best " << c.best;
+    const auto onDisk = g.store().loadIntArray("playerMaxScoreRecord");
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ((*onDisk)[9] == 4444, c.saved) << "best " << c.best;
+    EXPECT_EQ((*onDisk)[5], c.saved ? 2000 : c.best);
+  }
+}
+
+TEST_F(ResultTest, ARewardedVideoRaisesTheResultByHalf) {
+  std::vector<int32_t> best(61, 0);
+  best[2] = 1200;
+  best[4] = 300;
+  store().saveIntArray("playerMaxScoreRecord", best);
+  record().playerMaxScoreRecord = best;
+  // A result of 1001 raised as the rewarded video raises it (no leftovers of
+  // level 2 make 1001, so the raise is applied to the record directly).
+  clear(2, 0, 0, 0.0f);
+  showMenu(12);
+  record().ResultScoreSum = 1001 * 3 / 2;
+  record().ADWatchedOn = true;
+  frames(1);
+  EXPECT_EQ(record().ResultScoreSum, 1501);
+  EXPECT_EQ(menuText("ResultScore"), "1,501");
+  frames(1);
+  EXPECT_EQ(record().playerMaxScoreRecord[2], 1501);
+  EXPECT_EQ(store().loadIntArray("playerMaxScoreRecord")->at(2), 1501);
+  EXPECT_EQ(menuText("MaxScore Label"), "1,501");
+  EXPECT_EQ(menuText("MaxScoreSUM Label"), "1,801");
+}
+
+TEST_F(ResultTest, LevelsPastTheTableShowTheirResultAndStoreNoBest) {
+  std::vector<int32_t> best(61, 100);
+  best[0] = 0;
+  store().saveIntArray("playerMaxScoreRecord", best);
+  record().playerMaxScoreRecord = best;
+  clear(65, 1, 0, 2.0f);
+  showMenu(15);
+  EXPECT_EQ(menuText("ResultScore"), "1,950");
+  EXPECT_EQ(menuText("MaxScore Label"), "1,950");
+  EXPECT_EQ(record().playerMaxScoreRecord.size(), 61u);
+  EXPECT_EQ(*store().loadIntArray("playerMaxScoreRecord"), best);
+  EXPECT_EQ(menuText("MaxScoreSUM Label"), "6,000");
+}
+
+TEST_F(ResultTest, TheSumLabelGroupsLargeSums) {
+  std::vector<int32_t> best(61, 0);
+  best[1] = 1000000;
+  best[2] = 234567;
+  record().playerMaxScoreRecord = best;
+  clear(3, 0, 0, 0.0f);
+  showMenu(15);
+  EXPECT_EQ(menuText("MaxScoreSUM Label"), "1,234,567");
+  EXPECT_EQ(record().playerMaxScoreSUMRecord, 1234567);
+}
+
+}  // namespace
+}  // namespace wick::testing

@@ -1,0 +1,94 @@
+#pragma once
+// A game engine set up as the binary runs it, with a save directory of its own,
+// and the few steps the title and score tests share.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
+#include "platform/ui/widgets.h"
+#include "scenes/game_runner.h"
+#include "scenes/level_scene.h"
+#include "state/game_state.h"
+#include "state/saved_progress.h"
+
+namespace wick::testing {
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    static std::atomic<int> n{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("wick-title-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One game: a save directory, an engine set up on it, and the steps tests take.
+// Only one lives at a time (the record belongs to the newest engine).
+class TitleGame {
+ public:
+  TitleGame() {
+    engine.log().setQuiet(true);
+    engine.setUrlOpener([this](const std::string& url) { opened.push_back(url); });
+    setUpGameEngine(engine, dir.path());
+  }
+
+  _Singleton& record() { return _Singleton::Instance(); }
+  SaveStore& store() { return progressStore(); }
+  void loadTitle() { engine.loadSceneNow(kTitleScene); }
+  void frames(int n, const InputState& in = {}) {
+    for (int i = 0; i < n; ++i) engine.runFrame(1.0f / 60.0f, in);
+  }
+  // Taps a named widget as a script would (a press and a release).
+  void tap(const std::string& name) {
+    auto p = tapPointOf(engine, name);
+    ASSERT_TRUE(p) << "nothing to tap on " << name;
+    InputState down;
+    down.touch = {true, true, false, *p};
+    engine.runFrame(1.0f / 60.0f, down);
+    InputState up;
+    up.touch = {false, true, true, *p};
+    engine.runFrame(1.0f / 60.0f, up);
+  }
+  // The object of that name, shown or not; a missing one fails the test.
+  GameObject& object(const std::string& name) {
+    GameObject* o = engine.findAny(name);
+    if (!o) throw std::runtime_error("no object " + name);
+    return *o;
+  }
+  bool shown(const std::string& name) {
+    GameObject* o = engine.findAny(name);
+    return o && o->activeInHierarchy();
+  }
+  template <class T>
+  T& component(const std::string& name) {
+    T* c = object(name).getComponent<T>();
+    if (!c) throw std::runtime_error(name + " lacks the component");
+    return *c;
+  }
+  std::string text(const std::string& name) { return component<Label>(name).text; }
+
+  ScratchDir dir;
+  Engine engine;
+  std::vector<std::string> opened;
+};
+
+class TitleTest : public ::testing::Test, public TitleGame {};
+
+}  // namespace wick::testing
