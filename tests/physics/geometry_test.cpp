@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -220,6 +221,52 @@ TEST(StrokeOutlines, DetectionTellsStrokesFromLevelOutlines) {
         c.name == "U shape with stroke-like pairing" || c.name == "comb" || c.name == "concave L") {
       EXPECT_FALSE(isStrokeOutline(c.path)) << c.name;
     }
+  }
+}
+
+TEST(StrokeOutlines, IncrementalUpdatesGiveTheSamePiecesAsAFullBuild) {
+  struct Case {
+    std::string name;
+    BodyType type;
+    // Edits the centre line after point i was added; returns true when it changed it.
+    std::function<void(std::vector<Vec2>&, int)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"growing while kinematic", BodyType::Kinematic, [](std::vector<Vec2>&, int) {}},
+      {"growing while dynamic", BodyType::Dynamic, [](std::vector<Vec2>&, int) {}},
+      {"middle point moved now and then", BodyType::Kinematic,
+       [](std::vector<Vec2>& c, int i) {
+         if (i % 9 == 8) c[c.size() / 2].y += 0.05f;
+       }},
+      {"last points taken back now and then", BodyType::Kinematic,
+       [](std::vector<Vec2>& c, int i) {
+         if (i % 7 == 6 && c.size() > 4) c.resize(c.size() - 3);
+       }},
+      {"duplicate points", BodyType::Kinematic,
+       [](std::vector<Vec2>& c, int i) {
+         if (i % 4 == 0) c.push_back(c.back());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world({0, 0});
+    BodyDef def;
+    def.type = c.type;
+    const BodyId body = world.createBody(def);
+    const ColliderId stroke = world.addPolygon(body, {}, {});
+    std::vector<Vec2> centre;
+    std::vector<Vec2> path;
+    for (int i = 0; i < 60; ++i) {
+      centre.push_back({0.08f * i, 0.5f * std::sin(0.15f * i)});
+      c.edit(centre, i);
+      path = test::strokeOutline(centre, 0.1f);
+      world.setPolygonPath(stroke, path);
+      ASSERT_TRUE(test::samePieceSets(world.pieces(stroke), decomposePath(path))) << "point " << i;
+    }
+    ASSERT_TRUE(isStrokeOutline(path));
+    const ColliderId fresh = world.addPolygon(body, path, {});
+    EXPECT_TRUE(test::samePieceSets(world.pieces(stroke), world.pieces(fresh)));
+    EXPECT_GE(world.pieces(stroke).size(), centre.size() / 2);
   }
 }
 

@@ -93,6 +93,9 @@ struct TriggerEvent {
   std::uint64_t otherUser = 0;
 };
 
+// Mutating calls made while the library is inside a step are queued and run right after it
+// (creating calls then return invalid ids); no caller code runs inside a step today, so this
+// only guards future callbacks.
 class World {
  public:
   // An empty world with the given gravity (clamped to 1000 units/s^2).
