@@ -21,6 +21,9 @@ physics::BodyType toPhysics(BodyType t) {
   return physics::BodyType::Static;
 }
 
+// Bodies farther than this from the origin have left every level for good.
+constexpr float kFarAway = 500.0f;
+
 bool sameScale(Vec2 a, Vec2 b) {
   return a.x == b.x && a.y == b.y;
 }
@@ -319,7 +322,9 @@ physics::ColliderId BoxCollider::build(physics::World& w, physics::BodyId body,
   for (Vec2 c : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}}) {
     pts.push_back(wick::toPhysics(toBody(c + offset)));
   }
-  return w.addPolygon(body, pts, d);
+  physics::ColliderDef def = d;
+  def.pathForm = physics::PathForm::Outline;
+  return w.addPolygon(body, pts, def);
 }
 
 Vec2 BoxCollider::worldCenter() const {
@@ -330,7 +335,9 @@ physics::ColliderId PolygonCollider::build(physics::World& w, physics::BodyId bo
                                            const physics::ColliderDef& d) {
   scratch_.clear();
   for (Vec2 p : points_) scratch_.push_back(wick::toPhysics(toBody(p)));
-  return w.addPolygon(body, scratch_, d);
+  physics::ColliderDef def = d;
+  def.pathForm = pathForm;
+  return w.addPolygon(body, scratch_, def);
 }
 
 void PolygonCollider::setPath(std::span<const Vec2> points) {
@@ -496,7 +503,12 @@ void PhysicsBridge::fixedStep(float dt) {
     if (!b->body_.valid() || b->type == BodyType::Static || !w.awake(b->body_)) continue;
     GameObject& o = b->gameObject();
     if (!o.activeInHierarchy()) continue;
-    o.setPosition(fromPhysics(w.position(b->body_)));
+    const Vec2 at = fromPhysics(w.position(b->body_));
+    if (std::fabs(at.x) > kFarAway || std::fabs(at.y) > kFarAway) {
+      // Fallen far out of every level: stop simulating it, the object stays.
+      w.setEnabled(b->body_, false);
+    }
+    o.setPosition(at);
     o.setRotation(w.angle(b->body_));
     b->syncedVersion_ = o.transformVersion();
   }
