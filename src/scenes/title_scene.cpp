@@ -393,8 +393,8 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
       {{"Basic MenuSkin", "Window"}, {"Reward MenuSkin", "MenuBG"}}};
   for (int i = 0; i < 2; ++i) {
     const std::string name = frames[static_cast<size_t>(i)].first;
-    const Vec2 at{-230.0f + 460.0f * static_cast<float>(i), 105.0f};
-    const Vec2 size{400.0f, 180.0f};
+    const Vec2 at{-215.0f + 430.0f * static_cast<float>(i), 105.0f};
+    const Vec2 size{376.0f, 170.0f};
     if (i > 0) slot(name, at, size);
     GameObject& o = toggle(name, at, size, frames[static_cast<size_t>(i)].second, "MenuSkin");
     o.getComponent<SpriteWidget>()->color =

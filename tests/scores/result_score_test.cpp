@@ -156,5 +156,28 @@ TEST_F(ResultTest, TheSumLabelGroupsLargeSums) {
   EXPECT_EQ(record().playerMaxScoreSUMRecord, 1234567);
 }
 
+TEST(ClearedMenu, ItsButtonsLeadOn) {
+  struct Case {
+    const char* press;
+    const char* scene;
+    int level;
+  };
+  for (const Case c :
+       {Case{"NextLevelButton", kLevelScene, 8}, Case{"MenuReplayButton", kLevelScene, 7},
+        Case{"MenuHomeButton", kTitleScene, 7}}) {
+    LevelGame g;
+    g.clear(7, 1, 0, 0.0f);
+    g.showMenu(15);
+    EXPECT_TRUE(g.shown("RewardedVideoButton"));
+    g.tap(c.press);
+    g.frames(1);
+    EXPECT_EQ(g.engine.activeSceneName(), c.scene) << c.press;
+    EXPECT_EQ(g.record().currentLevel, c.level) << c.press;
+    if (std::string(c.press) == "NextLevelButton") {
+      EXPECT_EQ(g.store().loadInt("currentLevel"), 8);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wick::testing
