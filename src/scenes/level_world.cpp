@@ -1,30 +1,60 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "level/breaker_bomb.h"
 #include "level/candle.h"
+#include "level/fracture.h"
+#include "level/level_layout.h"
+#include "level/level_loader.h"
+#include "level/mechanisms.h"
 #include "platform/engine/components.h"
 #include "platform/engine/physics_components.h"
+#include "platform/ui/widgets.h"
 #include "scenes/level_scene.h"
+#include "scenes/scene_kit.h"
 #include "state/game_state.h"
 
 namespace wick {
 
-// The play field: the fire ball, the candle, a floor, the catch area and the pool.
-void buildLevelWorld(Engine& engine, LevelScene& scene) {
-  _Singleton::Instance();
+namespace {
 
+// ---- Scene values ----
+
+// Pushes the shards of a pane apart: a shard 0.5 units from the tap gets 1.5 N·s.
+constexpr float kFragmentForce = 3.0f;
+// Query priority of the catch area: above every piece, below the blockers under
+// the HUD's buttons (100), so a press on a button never counts as a press on the field.
+constexpr int kCatchPriority = 50;
+constexpr int kBlockerPriority = 100;
+// Wide and tall enough for the tallest screen fit (camera size 6.3).
+constexpr Vec2 kCatchSize{8.0f, 14.0f};
+
+std::string numbered(const char* prefix, int n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%02d", prefix, n);
+  return buf;
+}
+
+GameObject& makeFireBall(Engine& engine, Vec2 at) {
   GameObject& ball = engine.createObject("FireBall");
   ball.tag = "Fire";
   ball.setLayer(engine.layerIndex("Fire"));
-  ball.setPosition({0.0f, 1.15f});
+  ball.setPosition(at);
   auto& rb = ball.addComponent<RigidBody>();
   rb.allowSleep = false;  // a sleeping ball would never be seen by the candle
-  rb.bullet = true;
-  ball.addComponent<CircleCollider>(0.28f);
+  rb.bullet = true;       // fast balls must not tunnel through thin strokes
+  ball.addComponent<CircleCollider>(0.28f).setMaterial({0.4f, 0.1f});
   ball.addComponent<SpriteRenderer>("FireBall_0", Vec2{0.7f, 0.7f});
+  auto& glow = ball.addComponent<Light>();
+  glow.radius = 1.3f;
   ball.addComponent<FireBall>();
-  scene.fireBall = &ball;
+  return ball;
+}
 
+GameObject& makeCandle(Engine& engine, Vec2 at) {
   GameObject& candle = engine.createObject("Candle");
   candle.setLayer(engine.layerIndex("Candle"));
-  candle.setPosition({0.0f, -0.5f});
+  candle.setPosition(at);
   auto& box = candle.addComponent<BoxCollider>(Vec2{0.5f, 0.6f});
   box.setTrigger(true);
   candle.addComponent<SpriteRenderer>("Candle", Vec2{0.4f, 0.8f});
@@ -33,17 +63,189 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   flame.addComponent<AudioSource>("flame");
   flame.addComponent<CandleFire>();
   flame.addComponent<SpriteRenderer>("CandleFlame_0", Vec2{0.3f, 0.45f});
+  // The flame starts only when the candle is lit, and with it its delayed sound.
+  flame.setActive(false);
   candle.addComponent<Candle>().CandleFire = &flame;
+  return candle;
+}
+
+// The switch button, its blocker, and the "Switches" object that takes over the
+// button's place once. Made before the level blocks, so that the switches clear
+// the engine state before a block sets it: levels 48 and 68 start running.
+GameObject& makeEngineSwitch(Engine& engine, GameSystems* gs) {
+  GameObject& canvas = makeUiObject(engine, "EngineSwitchCanvas", nullptr, {0.0f, 0.0f});
+  GameObject& button = makeButton(engine, "EngineSwitch", &canvas, {0.0f, 500.0f}, {150.0f, 150.0f},
+                                  "Switch_Out", [gs] {
+                                    if (gs) gs->EngineSwitch();
+                                  });
+  button.addComponent<EngineSwitch>();
+
+  GameObject& blocker = engine.createObject("EngineSwitchBlocker");
+  blocker.setLayer(engine.layerIndex("Catch"));
+  auto& box = blocker.addComponent<BoxCollider>(Vec2{1.0f, 1.0f});
+  box.setTrigger(true);
+  box.setQueryPriority(kBlockerPriority);
+  blocker.setActive(false);
+  button.addComponent<PressBlocker>().blocker = &blocker;
+
+  // Local ((X + 6) * 5, Y * 5) under a parent at (-6, 0) scaled by 0.2 lands on the
+  // button's own place (X, Y): a gear that sits behind the switch.
+  GameObject& frame = makeUiObject(engine, "SwitchesFrame", nullptr, {-6.0f, 0.0f});
+  frame.setLocalScale({0.2f, 0.2f});
+  GameObject& switches = makeUiObject(engine, "Switches", &frame, {0.0f, 0.0f});
+  auto& gear = switches.addComponent<SpriteWidget>();
+  gear.sprite = "Gear";
+  gear.size = {950.0f, 950.0f};
+  gear.depth = -1;
+  switches.addComponent<EngineSwitch>().engineSwitch = &button;
+  return button;
+}
+
+// ---- Pool templates (kept inactive; the pool hands out copies) ----
+
+GameObject& makeFlashTemplate(Engine& engine, GameObject& pool) {
+  GameObject& t = engine.createObject("WhiteFlash", &pool);
+  t.setActive(false);
+  t.setLayer(engine.layerIndex("Effects"));
+  auto& sprite = t.addComponent<SpriteRenderer>("WhiteFlash", Vec2{1.6f, 1.6f});
+  sprite.additive = true;
+  sprite.order = 10;
+  t.addComponent<WhiteFlash_Despawn>();
+  return t;
+}
+
+GameObject& makeImpactTemplate(Engine& engine, GameObject& pool) {
+  GameObject& t = engine.createObject("ImpactEffect", &pool);
+  t.setActive(false);
+  t.setLayer(engine.layerIndex("Effects"));
+  auto& sprite = t.addComponent<SpriteRenderer>("ImpactBurst", Vec2{1.3f, 1.3f});
+  sprite.additive = true;
+  sprite.order = 10;
+  t.addComponent<MobileExplosion3D_7>();
+  auto& blast = t.addComponent<BlastWave>();
+  blast.radius = 1.8f;
+  blast.impulse = 40.0f;
+  blast.maxSpeedChange = 3.5f;
+  return t;
+}
+
+GameObject& makeBombTemplate(Engine& engine, GameObject& pool, GameObject& impact) {
+  GameObject& t = engine.createObject("TimerBomb", &pool);
+  t.setActive(false);
+  t.setLayer(engine.layerIndex("Bombs"));
+  auto& rb = t.addComponent<RigidBody>();
+  rb.setMass(30.0f);
+  t.addComponent<CircleCollider>(0.3f).setMaterial({0.5f, 0.1f});
+  t.addComponent<AudioSource>("bomb_drop");
+  t.addComponent<Animator>();
+  t.addComponent<BombNumberChecker>();
+  t.addComponent<TimerBomb>().ImpactEffect = &impact;
+  t.addComponent<SpriteRenderer>("TimerBomb_Skin01", Vec2{0.8f, 0.8f}).order = 5;
+
+  // The countdown: a label in world units over the bomb.
+  GameObject& label = engine.createObject("TimerBombLabel", &t);
+  label.setLayer(engine.layerIndex("Bombs"));
+  auto& text = label.addComponent<Label>();
+  text.fontSize = 0.34f;
+  text.size = {0.6f, 0.45f};
+  text.bold = true;
+  text.color = {1.0f, 0.98f, 0.92f, 1.0f};
+  label.addComponent<Animator>();
+  label.addComponent<TimerBombLabel>();
+  return t;
+}
+
+}  // namespace
+
+// The play field: fire ball, candle, engine switch, catch area, tap handler, pool,
+// and the level blocks with the current level's pieces.
+void buildLevelWorld(Engine& engine, LevelScene& scene) {
+  _Singleton& s = _Singleton::Instance();
+  const int level = s.currentLevel;
+  const std::optional<LevelPlace> place = levelPlace(level);
+
+  // The catch area and the blockers touch nothing; they only answer point queries.
+  const int catchLayer = engine.layerIndex("Catch");
+  for (int i = 0; i < Engine::kLayerCount; ++i) engine.setLayerCollision(catchLayer, i, false);
+
+  GameObject& ball = makeFireBall(engine, place ? place->fireBall : Vec2{0.0f, 1.15f});
+  GameObject& candle = makeCandle(engine, place ? place->candle : Vec2{0.0f, -0.5f});
+  scene.fireBall = &ball;
   scene.candle = &candle;
 
-  GameObject& floor = engine.createObject("Floor", scene.levelArea);
-  floor.setLayer(engine.layerIndex("Pieces"));
-  floor.setPosition({0.0f, -4.6f});
-  floor.addComponent<BoxCollider>(Vec2{8.0f, 0.4f});
+  GameObject& engineSwitch = makeEngineSwitch(engine, scene.systems);
+  scene.engineSwitch = &engineSwitch;
 
-  GameObject& pool = engine.createObject("GamePool");
-  pool.addComponent<ObjectPool>();
-  scene.pool = &pool;
+  // ---- Catch area and tap handler ----
+  GameObject& catchArea = engine.createObject("ClickToExplodeCollider");
+  catchArea.tag = "ClickToExplodeCollider";
+  catchArea.setLayer(catchLayer);
+  auto& catchBox = catchArea.addComponent<BoxCollider>(kCatchSize);
+  catchBox.setTrigger(true);
+  catchBox.setQueryPriority(kCatchPriority);
+  scene.catchArea = &catchArea;
+
+  // ---- Pool, warmed for the level's allotment so that a tap creates nothing ----
+  GameObject& poolObject = engine.createObject("GamePool");
+  auto& pool = poolObject.addComponent<ObjectPool>();
+  scene.pool = &poolObject;
+  GameObject& flash = makeFlashTemplate(engine, poolObject);
+  GameObject& impact = makeImpactTemplate(engine, poolObject);
+  GameObject& bomb = makeBombTemplate(engine, poolObject, impact);
+  const MenuItemsData* row = MenuItems::shared().row(level);
+  const int bombs = std::max(3, row ? row->timerbomb : 0);
+  const int flashes = std::clamp(row ? row->breaker : 0, 3, 12);
+  pool.addTemplate("WhiteFlash", flash, flashes);
+  pool.addTemplate("TimerBomb", bomb, bombs);
+  pool.addTemplate("ImpactEffect", impact, 4 * bombs);
+
+  GameObject& tapper = engine.createObject("ClickToExplode");
+  tapper.addComponent<AudioSource>("glass_break");
+  auto& click = tapper.addComponent<ClickToExplode>();
+  click.FractureCount = 5;
+  click.Force = kFragmentForce;
+  click.ExplosionEffect = &flash;
+  click.ClickToExplodeCollider = &catchArea;
+
+  // ---- Level blocks ----
+  // Containers stay inactive until LevelObjects shows the current one: a block that
+  // ran for another level would hide the shared engine switch.
+  GameObject& levelObjects = engine.createObject("LevelObjects", scene.levelArea);
+  auto& chooser = levelObjects.addComponent<LevelObjects>();
+  levelObjects.addComponent<LevelRecover>();
+  scene.levelObjects = &levelObjects;
+  chooser.Levels.assign(11, nullptr);
+  std::vector<GameObject*> blocks(11, nullptr);
+  for (int k = 1; k <= 10; ++k) {
+    GameObject& c = engine.createObject(numbered("LevelBlock", k), &levelObjects);
+    c.setActive(false);
+    chooser.Levels[static_cast<size_t>(k)] = &c;
+    blocks[static_cast<size_t>(k)] = &c;
+  }
+  auto elementsOf = [&](GameObject& block) {
+    std::vector<GameObject*> elements{nullptr};
+    for (int i = 1; i <= 20; ++i)
+      elements.push_back(&engine.createObject(numbered("Level", i), &block));
+    return elements;
+  };
+  auto fill = [&](auto& b, GameObject& block) {
+    b.FireBall = &ball;
+    b.Candle = &candle;
+    b.EngineSwitch = &engineSwitch;
+    b.menuItems = &MenuItems::shared();
+    b.Levels = elementsOf(block);
+  };
+  fill(blocks[1]->addComponent<Levels1>(), *blocks[1]);
+  fill(blocks[2]->addComponent<Levels21>(), *blocks[2]);
+  fill(blocks[3]->addComponent<Levels41>(), *blocks[3]);
+  fill(blocks[4]->addComponent<Levels61>(), *blocks[4]);
+
+  // Only the current level's pieces are built; the other elements stay empty.
+  if (level >= 1 && level <= 80) {
+    GameObject* block = blocks[static_cast<size_t>(blockOfLevel(level))];
+    GameObject* element = block->child(numbered("Level", elementOfLevel(level)));
+    if (element) loadLevelInto(engine, *element, level);
+  }
 }
 
 }  // namespace wick

@@ -1,0 +1,112 @@
+#pragma once
+// The level blocks: which container of twenty levels is shown, where each level puts
+// the fire ball, the candle and the engine switch, and the tools it hands out.
+
+#include <optional>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "state/game_state.h"
+
+namespace wick {
+
+// ---- Per-level places ----
+
+// How a level treats the engine switch button.
+enum class SwitchShow { None, Shown, Hidden };
+
+// The fixed places of one level (world units; the switch in its parent's UI units).
+struct LevelPlace {
+  Vec2 fireBall;
+  Vec2 candle;
+  SwitchShow engineSwitch = SwitchShow::None;
+  Vec2 switchPosition;    // local position of the switch (only with Shown or Hidden)
+  bool engineOn = false;  // the engine runs from the start
+};
+
+// The places of levels 1..80; nullopt for any other number.
+std::optional<LevelPlace> levelPlace(int level);
+
+// Container of a level in LevelObjects: 1 for 1..20 ... 10 for 181..200, 0 outside.
+int blockOfLevel(int level);
+// Element of a level inside its block: 1..20, 0 outside 1..200.
+int elementOfLevel(int level);
+
+// ---- Behaviours ----
+
+// Shows the one block container that holds the current level.
+class LevelObjects : public Behaviour {
+ public:
+  WICK_CLONEABLE(LevelObjects)
+  std::vector<GameObject*> Levels;  // element k: the container of levels 20k-19 .. 20k
+  void onStart() override;
+};
+
+// The layout and allotment of levels 1..20.
+class Levels1 : public Behaviour {
+ public:
+  WICK_CLONEABLE(Levels1)
+  GameObject* FireBall = nullptr;
+  GameObject* Candle = nullptr;
+  GameObject* EngineSwitch = nullptr;
+  const wick::MenuItems* menuItems = nullptr;  // null: the game's table
+  std::vector<GameObject*> Levels;             // element i: the pieces of level i
+  void onStart() override;
+  // Writes the current level's allotment into the record.
+  void MenuItems();
+};
+
+// The layout and allotment of levels 21..40.
+class Levels21 : public Behaviour {
+ public:
+  WICK_CLONEABLE(Levels21)
+  GameObject* FireBall = nullptr;
+  GameObject* Candle = nullptr;
+  GameObject* EngineSwitch = nullptr;
+  const wick::MenuItems* menuItems = nullptr;
+  std::vector<GameObject*> Levels;
+  void onStart() override;
+  // Writes the current level's allotment into the record.
+  void MenuItems();
+};
+
+// The layout and allotment of levels 41..60.
+class Levels41 : public Behaviour {
+ public:
+  WICK_CLONEABLE(Levels41)
+  GameObject* FireBall = nullptr;
+  GameObject* Candle = nullptr;
+  GameObject* EngineSwitch = nullptr;
+  const wick::MenuItems* menuItems = nullptr;
+  std::vector<GameObject*> Levels;
+  void onStart() override;
+  // Writes the current level's allotment into the record.
+  void MenuItems();
+};
+
+// The layout and allotment of levels 61..80.
+class Levels61 : public Behaviour {
+ public:
+  WICK_CLONEABLE(Levels61)
+  GameObject* FireBall = nullptr;
+  GameObject* Candle = nullptr;
+  GameObject* EngineSwitch = nullptr;
+  const wick::MenuItems* menuItems = nullptr;
+  std::vector<GameObject*> Levels;
+  void onStart() override;
+  // Writes the current level's allotment into the record.
+  void MenuItems();
+};
+
+// Sits in the level scene and does nothing.
+class LevelRecover : public Behaviour {
+ public:
+  WICK_CLONEABLE(LevelRecover)
+  bool wantsSteps() const override { return false; }
+};
+
+// Writes the allotment row of `level` (the row at that index, whatever its own level
+// field says) into the record; a table without that row changes nothing.
+void applyAllotment(const wick::MenuItems& table, int level, _Singleton& record);
+
+}  // namespace wick
