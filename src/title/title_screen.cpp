@@ -6,6 +6,7 @@
 #include "platform/services/signin.h"
 #include "platform/ui/widgets.h"
 #include "state/saved_progress.h"
+#include "title/skins.h"
 
 namespace wick {
 
@@ -30,6 +31,13 @@ void signInCompleted(Engine& engine, bool success, const std::string& error) {
 void GameStartSystem::onCreate() {
   // Before any other behaviour of the title reads the record.
   LoadSavedProgress(_Singleton::Instance(), progressStore());
+  // The sound settings hold from the first screen on.
+  applySoundSettings(engine());
+  // The cloud stand-in keeps its texts beside the save, so a backup outlives the run.
+  if (!engine().service<CloudStore>()) {
+    const std::filesystem::path db = progressStore().filePath();
+    if (!db.empty()) installCloudStore(engine(), db.parent_path());
+  }
 }
 
 void GameStartSystem::onStart() {

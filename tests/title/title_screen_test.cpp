@@ -243,5 +243,26 @@ TEST_F(TitleTest, SignInOffOrFailing) {
   EXPECT_FALSE(cloudStore().isInitialized());
 }
 
+TEST_F(TitleTest, TheFireBallLightsTheTitleCandleAndNothingElse) {
+  loadTitle();
+  frames(1);
+  EXPECT_FALSE(shown("CandleFire"));
+  frames(180);
+  EXPECT_TRUE(shown("CandleFire"));
+  EXPECT_FALSE(record().GameCleared);
+  EXPECT_FALSE(record().LevelCleared[1]);
+  EXPECT_EQ(record().MaxLevelCleared, 0);
+  EXPECT_FALSE(store().hasKey("LevelCleared"));
+  EXPECT_LT(object("TitleFireBall").position().y, -5.0f) << "it rolled off and fell away";
+}
+
+TEST_F(TitleTest, TheCloudStoreKeepsItsTextsBesideTheSave) {
+  loadTitle();
+  frames(60);
+  cloudStore().setString("kKeySingleton", "{}");
+  frames(60);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "cloud.json"));
+}
+
 }  // namespace
 }  // namespace wick::testing
