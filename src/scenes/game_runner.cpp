@@ -10,11 +10,13 @@
 #include "platform/engine/input_script.h"
 #include "platform/render/front_end.h"
 #include "platform/services/ads.h"
+#include "platform/services/cloud_store.h"
 #include "platform/services/settings.h"
 #include "platform/store/save_store.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
+#include "title/skins.h"
 
 namespace wick {
 
@@ -125,6 +127,7 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir) {
   engine.provide<SaveStore>(store);
   engine.provide<AdService>(std::make_shared<LocalAdService>(engine));
   engine.addSystem(std::make_unique<AdTicker>());
+  installCloudStore(engine, saveDir);
   registerGameScenes(engine);
   _Singleton::Instance();
 }

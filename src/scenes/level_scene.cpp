@@ -13,6 +13,7 @@ void buildLevelScene(Engine& engine) {
   scene.systems = &scene.controller->addComponent<GameSystems>();
   scene.levelArea = &engine.createObject("LevelArea");
 
+  buildLevelBackground(engine, scene);
   buildLevelWorld(engine, scene);
   buildDrawingTool(engine, scene);
   buildLevelHud(engine, scene);

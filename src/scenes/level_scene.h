@@ -33,6 +33,7 @@ inline constexpr const char* kLevelScene = "Level";
 // Builds the whole level scene.
 void buildLevelScene(Engine& engine);
 // The parts (one file each).
+void buildLevelBackground(Engine& engine, LevelScene& scene);
 void buildLevelWorld(Engine& engine, LevelScene& scene);
 void buildDrawingTool(Engine& engine, LevelScene& scene);
 void buildLevelHud(Engine& engine, LevelScene& scene);
