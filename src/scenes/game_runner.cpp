@@ -225,6 +225,7 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
   setUpGameEngine(engine, saveDir);
   if (!o.headless)
     engine.setAudio(makeMixerAudio([&engine](const std::string& l) { engine.log().info(l); }));
+  applySoundSettings(engine);
 
   if (o.level > 0) {
     // Start as the title would leave things, then go straight to the level.
