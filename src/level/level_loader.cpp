@@ -417,7 +417,8 @@ std::vector<GameObject*> buildPieces(Engine& engine, GameObject& element, const 
     const std::vector<Vec2> outline = pieceOutline(p);
     Collider* collider = nullptr;
     if (p.breakable || p.shape == PieceShape::Polygon) {
-      collider = &o.addComponent<PolygonCollider>(outline);
+      // A level piece is never a stroke, whatever its outline looks like.
+      collider = &o.addComponent<PolygonCollider>(outline, physics::PathForm::Outline);
     } else if (p.shape == PieceShape::Box) {
       collider = &o.addComponent<BoxCollider>(p.size);
     } else {

@@ -193,7 +193,8 @@ class PolygonCollider : public Collider {
  public:
   WICK_CLONEABLE(PolygonCollider)
   PolygonCollider() = default;
-  explicit PolygonCollider(std::vector<Vec2> p) : points_(std::move(p)) {}
+  explicit PolygonCollider(std::vector<Vec2> p, physics::PathForm form = physics::PathForm::Auto)
+      : pathForm(form), points_(std::move(p)) {}
   const std::vector<Vec2>& path() const { return points_; }
   // Replaces the outline (a growing stroke replaces only the pieces that changed).
   void setPath(std::span<const Vec2> points);
