@@ -33,8 +33,9 @@ constexpr Vec2 kRoundSize{124.0f, 124.0f};
 constexpr Color kBadgeText{1.0f, 0.98f, 0.94f, 1.0f};
 constexpr Color kCaption{0.35f, 0.27f, 0.19f, 0.9f};
 constexpr Color kInk{0.16f, 0.13f, 0.10f, 1.0f};
-constexpr Color kTrayColor{0.91f, 0.86f, 0.76f, 1.0f};
-constexpr Color kEdgeInk{0.23f, 0.18f, 0.13f, 0.85f};
+// See-through: a candle low in the field must still read between the tool buttons.
+constexpr Color kTrayColor{0.86f, 0.79f, 0.66f, 0.42f};
+constexpr Color kEdgeInk{0.23f, 0.18f, 0.13f, 0.5f};
 
 // A tool button with its picture behaviour and its count badge.
 template <class Picture>

@@ -58,16 +58,31 @@ class PainterTest : public ::testing::Test {
   DrawList list;
 };
 
-TEST_F(PainterTest, ConcavePolygonsKeepTheirNotch) {
+TEST_F(PainterTest, ConcavePolygonsKeepTheirNotchSmoothOrHard) {
   // An L: the upper right quarter of the square is outside.
   const std::array<Point, 6> l{
       {{50, 50}, {150, 50}, {150, 250}, {350, 250}, {350, 350}, {50, 350}}};
-  list.polygon(l, kRed);
+  for (Edges edges : {Edges::Smooth, Edges::MayBeHard}) {
+    list.clear();
+    list.polygon(l, kRed, edges);
+    const Image img = paint();
+    ASSERT_EQ(img.w, 400);
+    EXPECT_TRUE(near(at(img, 100, 100), kRed));   // the upright arm
+    EXPECT_TRUE(near(at(img, 300, 300), kRed));   // the foot
+    EXPECT_TRUE(near(at(img, 300, 100), kBack));  // the notch stays empty
+  }
+}
+
+TEST_F(PainterTest, FastEdgesStillDrawOutlinesAndLaterShapesStillBlend) {
+  painter->setFastEdges(true);
+  const std::array<Point, 5> loop{{{50, 50}, {350, 50}, {350, 350}, {50, 350}, {50, 50}}};
+  list.stroke(loop, 10.0f, 10.0f, kRed, kRed, false, Edges::MayBeHard);
+  list.polygon(loop, {0.0f, 0.0f, 1.0f, 1.0f}, Edges::MayBeHard);  // opaque, drawn straight
+  list.circle({200, 200}, 40, {1.0f, 0.0f, 0.0f, 0.5f});           // blended over it
   const Image img = paint();
-  ASSERT_EQ(img.w, 400);
-  EXPECT_TRUE(near(at(img, 100, 100), kRed));   // the upright arm
-  EXPECT_TRUE(near(at(img, 300, 300), kRed));   // the foot
-  EXPECT_TRUE(near(at(img, 300, 100), kBack));  // the notch stays empty
+  EXPECT_TRUE(near(at(img, 200, 48), kRed));
+  EXPECT_TRUE(near(at(img, 100, 100), {0.0f, 0.0f, 1.0f, 1.0f}));
+  EXPECT_TRUE(near(at(img, 200, 200), {0.5f, 0.0f, 0.5f, 1.0f}, 10));
 }
 
 TEST_F(PainterTest, StrokeWidthRunsFromStartToEnd) {

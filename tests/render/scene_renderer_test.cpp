@@ -150,6 +150,27 @@ TEST_F(SceneRendererTest, WidgetsArePlacedOnTheUiCanvas) {
   EXPECT_NEAR(d.h, 100.0f, 0.01f);
 }
 
+TEST_F(SceneRendererTest, AWidgetOffTheUiLayerLivesInTheWorldOverItsBand) {
+  GameObject& bomb = object("bomb", "Bombs");
+  bomb.setPosition({1.0f, 2.0f});
+  bomb.addComponent<SpriteRenderer>("TimerBomb_Skin01", Vec2{0.8f, 0.8f}).order = 5;
+  GameObject& count = engine.createObject("countdown", &bomb);
+  count.setLayer(engine.layerIndex("Bombs"));
+  auto& text = count.addComponent<Label>();
+  text.text = "3";
+  text.fontSize = 0.34f;  // world units
+  sprite("flash", "Effects");
+  frame();
+  ASSERT_EQ(list.commands.size(), 3u);
+  EXPECT_EQ(list.commands[0].kind, DrawKind::Sprite);
+  const DrawCommand& t = list.commands[1];
+  ASSERT_EQ(t.kind, DrawKind::Text);
+  EXPECT_NEAR(t.at.x, 540.0f + 192.0f, 0.01f);
+  EXPECT_NEAR(t.at.y, 960.0f - 384.0f, 0.01f);
+  EXPECT_NEAR(t.h, 0.34f * 192.0f, 0.01f);
+  EXPECT_EQ(std::string(list.commands[2].name), "flash");  // a later band still goes on top
+}
+
 // ---- What is left out ----
 
 TEST_F(SceneRendererTest, HiddenDisabledClearAndOffScreenThingsAreNotDrawn) {
@@ -311,9 +332,13 @@ TEST_F(SceneRendererTest, GlassIsTranslucentWithAGlintAndSolidIsInkedCardWithASh
   auto strokes = of(DrawKind::Stroke);
   ASSERT_EQ(strokes.size(), 1u);
   auto outline = list.pointsOf(*strokes[0]);
-  ASSERT_EQ(outline.size(), 5u);
-  EXPECT_EQ(outline.front().x, outline.back().x);  // a closed loop
-  EXPECT_EQ(outline.front().y, outline.back().y);
+  ASSERT_EQ(outline.size(), 6u);  // a closed loop, going on past the first corner
+  EXPECT_EQ(outline[4].x, outline[0].x);
+  EXPECT_EQ(outline[4].y, outline[0].y);
+  EXPECT_EQ(outline[5].x, outline[1].x);
+  // The outline covers the card's edge, so the card may skip smoothing it.
+  EXPECT_EQ(polys[1]->edges, Edges::MayBeHard);
+  EXPECT_EQ(polys[0]->edges, Edges::Smooth);  // the soft shadow keeps its edge
 }
 
 TEST_F(SceneRendererTest, LinesFollowTheirSpaceAndWidthsRunInWorldUnits) {

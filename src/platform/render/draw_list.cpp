@@ -14,9 +14,10 @@ uint32_t DrawList::addPoints(std::span<const Point> pts) {
   return first;
 }
 
-void DrawList::polygon(std::span<const Point> pts, Rgba fill) {
+void DrawList::polygon(std::span<const Point> pts, Rgba fill, Edges edges) {
   if (pts.size() < 3 || fill.a <= 0.0f) return;
   DrawCommand& c = push(DrawKind::Polygon);
+  c.edges = edges;
   c.first = addPoints(pts);
   c.count = static_cast<uint32_t>(pts.size());
   c.color = fill;
@@ -34,17 +35,19 @@ void DrawList::texturedPolygon(std::span<const Point> pts, std::string_view spri
   c.color = tint;
 }
 
-void DrawList::circle(Point center, float radius, Rgba fill) {
+void DrawList::circle(Point center, float radius, Rgba fill, Edges edges) {
   if (radius <= 0.0f || fill.a <= 0.0f) return;
   DrawCommand& c = push(DrawKind::Circle);
+  c.edges = edges;
   c.at = center;
   c.w = radius;
   c.color = fill;
 }
 
-void DrawList::ring(Point center, float radius, float lineWidth, Rgba color) {
+void DrawList::ring(Point center, float radius, float lineWidth, Rgba color, Edges edges) {
   if (radius <= 0.0f || lineWidth <= 0.0f || color.a <= 0.0f) return;
   DrawCommand& c = push(DrawKind::Ring);
+  c.edges = edges;
   c.at = center;
   c.w = radius;
   c.h = lineWidth;
@@ -52,7 +55,7 @@ void DrawList::ring(Point center, float radius, float lineWidth, Rgba color) {
 }
 
 void DrawList::stroke(std::span<const Point> pts, float widthStart, float widthEnd, Rgba start,
-                      Rgba end, bool roundJoins) {
+                      Rgba end, bool roundJoins, Edges edges) {
   if (pts.empty() || (start.a <= 0.0f && end.a <= 0.0f)) return;
   DrawCommand& c = push(DrawKind::Stroke);
   c.first = addPoints(pts);
@@ -62,6 +65,7 @@ void DrawList::stroke(std::span<const Point> pts, float widthStart, float widthE
   c.color = start;
   c.color2 = end;
   c.roundJoins = roundJoins;
+  c.edges = edges;
 }
 
 void DrawList::sprite(std::string_view name, Point center, float w, float h, float angle, Rgba tint,

@@ -35,6 +35,11 @@ enum class DrawKind : uint8_t {
   Rect,             // box at `at` (top-left) of w × h
 };
 
+// Whether a shape must smooth its edges. Hard edges are far cheaper on the software
+// renderer: an opaque fill under an outline always goes without (the outline covers
+// its edge); outlines and glints go without when the painter is in fast-edge mode.
+enum class Edges : uint8_t { Smooth, MayBeHard };
+
 // Where a text's anchor sits on its box (middle height in each case).
 enum class TextSide : uint8_t { Left, Center, Right };
 
@@ -43,6 +48,7 @@ struct DrawCommand {
   bool additive = false;   // sprites: add light instead of blending
   bool bold = false;       // text
   bool roundJoins = true;  // strokes
+  Edges edges = Edges::Smooth;
   TextSide side = TextSide::Center;
   uint32_t first = 0;  // first point in DrawList::points
   uint32_t count = 0;  // number of points
@@ -73,13 +79,13 @@ class DrawList {
   std::string_view keep(std::string s) { return strings_.emplace_back(std::move(s)); }
 
   // ---- Builders ----
-  void polygon(std::span<const Point> pts, Rgba fill);
+  void polygon(std::span<const Point> pts, Rgba fill, Edges edges = Edges::Smooth);
   void texturedPolygon(std::span<const Point> pts, std::string_view sprite, Point origin,
                        float tile, Rgba tint);
-  void circle(Point center, float radius, Rgba fill);
-  void ring(Point center, float radius, float lineWidth, Rgba color);
+  void circle(Point center, float radius, Rgba fill, Edges edges = Edges::Smooth);
+  void ring(Point center, float radius, float lineWidth, Rgba color, Edges edges = Edges::Smooth);
   void stroke(std::span<const Point> pts, float widthStart, float widthEnd, Rgba start, Rgba end,
-              bool roundJoins = true);
+              bool roundJoins = true, Edges edges = Edges::Smooth);
   void sprite(std::string_view name, Point center, float w, float h, float angle, Rgba tint,
               bool additive = false);
   void nineSlice(std::string_view name, Point topLeft, float w, float h, float border,

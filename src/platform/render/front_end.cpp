@@ -139,6 +139,7 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string* error) {
   SDL_SetWindowMinimumSize(window_.get(), 180, 320);
   painter_ = Painter::forWindow(window_.get(), options.vsync, error);
   if (!painter_) return false;
+  painter_->setFastEdges(painter_->software());
   layOut();
   return true;
 }

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/art/sprites.h"
 #include "platform/render/draw_list.h"
 
 struct SDL_Window;
+struct SDL_Texture;
 
 namespace wick {
 
@@ -33,6 +35,11 @@ class Painter {
   SDL_Point outputSize() const;
   // Whether presenting waits for the display's refresh.
   bool vsync() const { return vsync_; }
+  // Whether the output is drawn by the software renderer.
+  bool software() const;
+  // Fast-edge mode: outlines and glints that allow it go without edge smoothing
+  // (for software-drawn windows; screenshots keep every edge smooth).
+  void setFastEdges(bool on) { fastEdges_ = on; }
   // Plays the list into `viewport` of the output; the rest of the output is `bars`.
   void paint(const DrawList& list, SDL_Rect viewport, Rgba bars);
   // Shows what was painted (windows).
@@ -43,9 +50,21 @@ class Painter {
   bool savePng(const std::filesystem::path& file, std::string* error);
 
  private:
+  struct TextureDeleter {
+    void operator()(SDL_Texture* t) const;
+  };
+  using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
   Painter(std::unique_ptr<Canvas> canvas, bool vsync);
+  // A copy of a sprite without any transparent pixel that draws without blending
+  // (backgrounds), or null for sprites with transparency.
+  SDL_Texture* opaqueTexture(const std::string& name);
+
+  // Declared first, so destroyed last: the textures below belong to its renderer.
   std::unique_ptr<Canvas> canvas_;
+  std::unordered_map<std::string, TexturePtr> opaque_;
   bool vsync_ = false;
+  bool fastEdges_ = false;
 };
 
 }  // namespace wick

@@ -25,6 +25,7 @@ constexpr float kLightStrength = 0.4f;
 constexpr Vec2 kCardShadowOffset{0.035f, -0.05f};  // world units: light from the upper left
 constexpr float kGlassTile = 1.6f;                 // world units per glass tile
 constexpr float kCardTile = 1.2f;
+constexpr float kGrainMinArea = 0.3f;  // world units²
 constexpr Rgba kToggleOn{0.96f, 0.55f, 0.16f, 1.0f};
 constexpr Rgba kToggleOff{0.16f, 0.13f, 0.10f, 0.28f};
 constexpr Rgba kInk{0.16f, 0.13f, 0.10f, 1.0f};
@@ -82,6 +83,13 @@ void capsule(std::vector<Point>& out, float x, float y, float w, float h) {
                      corners[static_cast<size_t>(c)].y + std::sin(a) * r});
     }
   }
+}
+
+constexpr int kWorldWidgetOrder = 1 << 20;
+
+bool isWidget(SceneRenderer::Kind k) {
+  using K = SceneRenderer::Kind;
+  return k == K::SpriteWidget || k == K::Label || k == K::Toggle || k == K::ProgressBar;
 }
 
 }  // namespace
@@ -190,15 +198,18 @@ void SceneRenderer::collect(const Engine& engine) {
         case Kind::Label:
         case Kind::Toggle:
         case Kind::ProgressBar:
+          // Widgets off the UI layer live in the world (a bomb's countdown).
           item.order = static_cast<const Widget&>(c).depth;
-          ui_.push_back(item);
-          continue;
+          break;
         default:
           break;
       }
       if (o.layer() == uiLayer) {
         if (k != Kind::Light) ui_.push_back(item);
       } else {
+        // In the world a widget goes over the pictures of its band (a bomb's countdown
+        // over the bomb).
+        if (isWidget(k)) item.order += kWorldWidgetOrder;
         item.band = bands[static_cast<size_t>(std::clamp(o.layer(), 0, Engine::kLayerCount - 1))];
         world_.push_back(item);
       }
@@ -239,6 +250,18 @@ void SceneRenderer::drawWorldItem(const Engine& engine, const Item& item, DrawLi
     case Kind::Line:
       drawLine(engine, *item.what, worldSpace_, out);
       break;
+    case Kind::SpriteWidget:
+      drawSpriteWidget(*item.what, worldSpace_, out);
+      break;
+    case Kind::Label:
+      drawLabel(*item.what, worldSpace_, out);
+      break;
+    case Kind::Toggle:
+      drawToggle(*item.what, worldSpace_, out);
+      break;
+    case Kind::ProgressBar:
+      drawProgressBar(*item.what, worldSpace_, out);
+      break;
     case Kind::Light: {
       const auto& l = static_cast<const Light&>(*item.what);
       const GameObject& o = l.gameObject();
@@ -266,16 +289,16 @@ void SceneRenderer::drawUiItem(const Engine& engine, const Item& item, DrawList&
       drawLine(engine, *item.what, uiSpace_, out);
       break;
     case Kind::SpriteWidget:
-      drawSpriteWidget(*item.what, out);
+      drawSpriteWidget(*item.what, uiSpace_, out);
       break;
     case Kind::Label:
-      drawLabel(*item.what, out);
+      drawLabel(*item.what, uiSpace_, out);
       break;
     case Kind::Toggle:
-      drawToggle(*item.what, out);
+      drawToggle(*item.what, uiSpace_, out);
       break;
     case Kind::ProgressBar:
-      drawProgressBar(*item.what, out);
+      drawProgressBar(*item.what, uiSpace_, out);
       break;
     default:
       break;
@@ -319,9 +342,13 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
       const Point d{kCardShadowOffset.x * ppu, -kCardShadowOffset.y * ppu};
       out.circle({p.x + d.x, p.y + d.y}, r, withAlpha(kCardShadow, fill.a));
     }
-    out.circle(p, r,
-               glass ? Rgba{fill.r, fill.g, fill.b, std::min(fill.a, kGlassMostOpaque)} : fill);
-    if (sh.outlineWidth > 0.0f) out.ring(p, r, edgeWidth, edge);
+    const bool ringed = sh.outlineWidth > 0.0f && edge.a > 0.0f;
+    if (glass) {
+      out.circle(p, r, {fill.r, fill.g, fill.b, std::min(fill.a, kGlassMostOpaque)});
+    } else {
+      out.circle(p, r, fill, ringed ? Edges::MayBeHard : Edges::Smooth);
+    }
+    if (ringed) out.ring(p, r, edgeWidth, edge, Edges::MayBeHard);
     return;
   }
 
@@ -351,8 +378,10 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
     if (sh.outlineWidth > 0.0f) {
       // The closing point makes the outline a loop.
       tmp_.assign(pts_.begin(), pts_.end());
-      tmp_.push_back(pts_.front());
-      out.stroke(tmp_, edgeWidth, edgeWidth, withAlpha(edge, fade), withAlpha(edge, fade));
+      tmp_.push_back(pts_[0]);
+      tmp_.push_back(pts_[1]);
+      out.stroke(tmp_, edgeWidth, edgeWidth, withAlpha(edge, fade), withAlpha(edge, fade), false,
+                 Edges::MayBeHard);
     }
 
     // Glint: the upper-left edges again, a little inside, in white.
@@ -396,33 +425,39 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
         const Point b{a.x + l * 0.55f, a.y - l * 0.55f};
         const Point streak[2] = {a, b};
         out.stroke(streak, 0.02f * ppu * (k == 0 ? 1.0f : 0.6f), 0.01f * ppu,
-                   withAlpha(kGlassGlint, fade * 0.8f), withAlpha(kGlassGlint, fade * 0.2f));
+                   withAlpha(kGlassGlint, fade * 0.8f), withAlpha(kGlassGlint, fade * 0.2f), true,
+                   Edges::MayBeHard);
       }
     }
     return;
   }
 
+  const bool outlined = sh.outlineWidth > 0.0f && edge.a > 0.0f;
   if (piece) {
     // Inked card: a soft shadow, the card, its grain, the ink outline.
     const Point d{kCardShadowOffset.x * ppu, -kCardShadowOffset.y * ppu};
     tmp_.clear();
     for (const Point& p : pts_) tmp_.push_back({p.x + d.x, p.y + d.y});
     out.polygon(tmp_, withAlpha(kCardShadow, fill.a));
-    if (sh.texture.empty()) {
-      out.polygon(pts_, fill);
-      out.texturedPolygon(pts_, "Solid", origin, kCardTile * ppu, withAlpha(kCardGrain, fill.a));
-    } else {
-      out.texturedPolygon(pts_, sh.texture, origin, kCardTile * ppu, {1.0f, 1.0f, 1.0f, fill.a});
+    // The outline hides the card's edge, so the card needs no smoothing of its own.
+    out.polygon(pts_, fill, outlined ? Edges::MayBeHard : Edges::Smooth);
+    // Grain only shows on pieces of some size; small ones skip the extra pass.
+    if (std::fabs(signedArea(pts_)) >= kGrainMinArea * ppu * ppu) {
+      const std::string_view texture =
+          sh.texture.empty() ? std::string_view("Solid") : std::string_view(sh.texture);
+      out.texturedPolygon(pts_, texture, origin, kCardTile * ppu, withAlpha(kCardGrain, fill.a));
     }
   } else if (!sh.texture.empty()) {
     out.texturedPolygon(pts_, sh.texture, origin, kCardTile * ppu, fill);
   } else {
-    out.polygon(pts_, fill);
+    out.polygon(pts_, fill, outlined ? Edges::MayBeHard : Edges::Smooth);
   }
-  if (sh.outlineWidth > 0.0f) {
+  if (outlined) {
+    // Going on past the first corner closes the loop with a mitre like the others.
     tmp_.assign(pts_.begin(), pts_.end());
-    tmp_.push_back(pts_.front());
-    out.stroke(tmp_, edgeWidth, edgeWidth, edge, edge);
+    tmp_.push_back(pts_[0]);
+    tmp_.push_back(pts_[1]);
+    out.stroke(tmp_, edgeWidth, edgeWidth, edge, edge, false, Edges::MayBeHard);
   }
 }
 
@@ -451,17 +486,29 @@ void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Spa
   const Rgba c0 = toRgba(lr.colorStart), c1 = toRgba(lr.colorEnd);
   out.stroke(pts_, w0, w1, c0, c1);
   const std::string& layer = engine.layerName(o.layer());
-  if (!space.ui && (layer == "Drawing" || layer == "OnDraw") && std::max(w0, w1) >= 3.0f) {
-    // Graphite: a lighter, thinner sheen down the middle of the pencil line.
-    const Rgba sheen{1.0f, 1.0f, 1.0f, 1.0f};
-    out.stroke(pts_, w0 * 0.38f, w1 * 0.38f, withAlpha(mix(c0, sheen, 0.32f), 0.5f),
-               withAlpha(mix(c1, sheen, 0.32f), 0.5f));
+  if (!space.ui && (layer == "Drawing" || layer == "OnDraw") && std::max(w0, w1) >= 4.0f &&
+      pts_.size() >= 2) {
+    // Graphite lies heavier along one side of a pencil line: a darker, thinner pass
+    // a little off the middle.
+    tmp_.clear();
+    for (size_t i = 0; i < pts_.size(); ++i) {
+      const Point a = pts_[i == 0 ? 0 : i - 1];
+      const Point b = pts_[i + 1 < pts_.size() ? i + 1 : i];
+      const float dx = b.x - a.x, dy = b.y - a.y;
+      const float len = std::max(1e-3f, std::sqrt(dx * dx + dy * dy));
+      const float t = static_cast<float>(i) / static_cast<float>(pts_.size() - 1);
+      const float off = 0.2f * (w0 + (w1 - w0) * t);
+      tmp_.push_back({pts_[i].x - dy / len * off, pts_[i].y + dx / len * off});
+    }
+    const Rgba dark{0.0f, 0.0f, 0.0f, 1.0f};
+    out.stroke(tmp_, w0 * 0.5f, w1 * 0.5f, withAlpha(mix(c0, dark, 0.35f), 0.45f),
+               withAlpha(mix(c1, dark, 0.35f), 0.45f), true, Edges::MayBeHard);
   }
 }
 
 // ---- Widgets ----
 
-void SceneRenderer::drawSpriteWidget(const Component& c, DrawList& out) {
+void SceneRenderer::drawSpriteWidget(const Component& c, const Space& space, DrawList& out) {
   const auto& sw = static_cast<const SpriteWidget&>(c);
   const GameObject& o = sw.gameObject();
   Rgba tint = toRgba(sw.color);
@@ -475,9 +522,9 @@ void SceneRenderer::drawSpriteWidget(const Component& c, DrawList& out) {
   }
   if (tint.a <= 0.0f) return;
   const Vec2 size = sw.scaledSize();
-  const float k = uiSpace_.pixelsPerUnit();
+  const float k = space.pixelsPerUnit();
   const float w = size.x * k, h = size.y * k;
-  const Point p = uiSpace_.toPixels(sw.center());
+  const Point p = space.toPixels(sw.center());
   if (!onScreen(p, 0.75f * (w + h))) return;
   if (sprite.empty()) {
     out.rect({p.x - w * 0.5f, p.y - h * 0.5f}, w, h, tint);
@@ -499,11 +546,11 @@ void SceneRenderer::drawSpriteWidget(const Component& c, DrawList& out) {
   out.sprite(sprite, p, w, h, -o.rotation(), tint);
 }
 
-void SceneRenderer::drawLabel(const Component& c, DrawList& out) {
+void SceneRenderer::drawLabel(const Component& c, const Space& space, DrawList& out) {
   const auto& l = static_cast<const Label&>(c);
   if (l.text.empty() || l.color.a <= 0.0f) return;
   const GameObject& o = l.gameObject();
-  const float k = uiSpace_.pixelsPerUnit();
+  const float k = space.pixelsPerUnit();
   const float px = l.fontSize * std::fabs(o.worldScale().y) * k;
   const Vec2 size = l.scaledSize();
   Vec2 anchor = l.center();
@@ -515,16 +562,16 @@ void SceneRenderer::drawLabel(const Component& c, DrawList& out) {
     anchor.x += size.x * 0.5f;
     side = TextSide::Right;
   }
-  out.text(l.text, uiSpace_.toPixels(anchor), px, toRgba(l.color), side, l.bold);
+  out.text(l.text, space.toPixels(anchor), px, toRgba(l.color), side, l.bold);
 }
 
-void SceneRenderer::drawToggle(const Component& c, DrawList& out) {
+void SceneRenderer::drawToggle(const Component& c, const Space& space, DrawList& out) {
   const auto& t = static_cast<const Toggle&>(c);
   const GameObject& o = t.gameObject();
-  const float k = uiSpace_.pixelsPerUnit();
+  const float k = space.pixelsPerUnit();
   const Vec2 size = t.scaledSize();
   const float w = size.x * k, h = size.y * k;
-  const Point p = uiSpace_.toPixels(t.center());
+  const Point p = space.toPixels(t.center());
   const float dim = t.interactable ? 1.0f : 0.5f;
   const Rgba tint = withAlpha(toRgba(t.color), dim);
   const float line = std::max(1.5f, 7.0f * k);
@@ -565,12 +612,12 @@ void SceneRenderer::drawToggle(const Component& c, DrawList& out) {
   }
 }
 
-void SceneRenderer::drawProgressBar(const Component& c, DrawList& out) {
+void SceneRenderer::drawProgressBar(const Component& c, const Space& space, DrawList& out) {
   const auto& bar = static_cast<const ProgressBar&>(c);
-  const float k = uiSpace_.pixelsPerUnit();
+  const float k = space.pixelsPerUnit();
   const Vec2 size = bar.scaledSize();
   const float w = size.x * k, h = size.y * k;
-  const Point p = uiSpace_.toPixels(bar.center());
+  const Point p = space.toPixels(bar.center());
   const Rgba tint = toRgba(bar.color);
   const float x0 = p.x - w * 0.5f, y0 = p.y - h * 0.5f;
   capsule(pts_, x0, y0, w, h);

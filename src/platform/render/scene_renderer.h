@@ -1,10 +1,10 @@
 #pragma once
 // Turns the objects of the running scene into one frame's draw list: first the world
-// (sprites, filled shapes, lines and lights through the camera, by layer band, order
-// and creation), then the UI canvas (widgets and UI-layer renderers, by depth and
-// creation). Level pieces get the game's look here: glass translucent and cool with a
-// glint, solid pieces as inked card with a soft shadow, pencil strokes with graphite
-// grain.
+// (sprites, filled shapes, lines, lights and widgets off the UI layer through the
+// camera, by layer band, order and creation), then the UI canvas (widgets and
+// renderers on the UI layer, by depth or order, then creation). Level pieces get the game's look
+// here: glass translucent and cool with a glint, solid pieces as inked card with a soft shadow,
+// pencil strokes with graphite grain.
 
 #include <string>
 #include <string_view>
@@ -22,13 +22,14 @@ int drawBandOf(std::string_view layerName);
 
 class SceneRenderer {
  public:
+  // What a drawable component is.
+  enum class Kind { None, Sprite, Shape, Line, Light, SpriteWidget, Label, Toggle, ProgressBar };
+
   // Builds the frame into `out`. `scale` is output pixels per virtual-screen pixel
   // (the camera's screen size times scale is the picture size).
   void build(const Engine& engine, float scale, DrawList& out);
 
  private:
-  // What a drawable component is.
-  enum class Kind { None, Sprite, Shape, Line, Light, SpriteWidget, Label, Toggle, ProgressBar };
   // One drawable component with its sort key.
   struct Item {
     int band = 0;   // world: layer band; UI: 0
@@ -54,10 +55,10 @@ class SceneRenderer {
   void drawShape(const Engine& engine, const Component& c, const Space& space, DrawList& out);
   void drawLine(const Engine& engine, const Component& c, const Space& space, DrawList& out);
   void drawSpriteRenderer(const Component& c, const Space& space, DrawList& out);
-  void drawSpriteWidget(const Component& c, DrawList& out);
-  void drawLabel(const Component& c, DrawList& out);
-  void drawToggle(const Component& c, DrawList& out);
-  void drawProgressBar(const Component& c, DrawList& out);
+  void drawSpriteWidget(const Component& c, const Space& space, DrawList& out);
+  void drawLabel(const Component& c, const Space& space, DrawList& out);
+  void drawToggle(const Component& c, const Space& space, DrawList& out);
+  void drawProgressBar(const Component& c, const Space& space, DrawList& out);
   bool onScreen(Point center, float radius) const;
   // Nominal size of a registered sprite in pixels (0 × 0 when unknown).
   Vec2 spriteSize(std::string_view name);
