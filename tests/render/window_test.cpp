@@ -77,12 +77,16 @@ struct Picture {
 
 TEST(WindowTest, WithoutADisplayWickSaysToUseHeadlessInOneLine) {
   TempDir dir;
-  std::string out;
-  const int code = run("env -u DISPLAY -u WAYLAND_DISPLAY " WICK_BINARY " --frames 1 --save-dir " +
-                           dir.path().string(),
-                       &out);
-  EXPECT_EQ(code, 2) << out;
-  EXPECT_EQ(out, "wick: no display available: run with --headless\n");
+  // No display named at all; a display named but not there (SDL would otherwise fall
+  // back to drawing nowhere).
+  for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY ",
+                          "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:987 "}) {
+    std::string out;
+    const int code =
+        run(std::string(env) + WICK_BINARY " --frames 1 --save-dir " + dir.path().string(), &out);
+    EXPECT_EQ(code, 2) << env << out;
+    EXPECT_EQ(out, "wick: no display available: run with --headless\n") << env;
+  }
 }
 
 TEST(WindowTest, RunsLevelOneUnderXvfbAndItsScreenshotShowsTheHud) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "platform/audio/audio.h"
 #include "platform/render/painter.h"
@@ -121,11 +122,17 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string* error) {
     if (error) *error = "no display available: run with --headless";
     return false;
   }
+  // With only an X display named, go straight to it (no probing of other drivers).
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!wayland || !*wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // Touches arrive as finger events; their mouse copies are dropped below.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   video_ = std::make_unique<VideoSession>();
-  if (!video_->ok) {
+  // When the named display cannot be reached SDL may settle for a driver that draws
+  // nowhere: that is no display either.
+  const char* chosen = video_->ok ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (!chosen || std::string(chosen) == "offscreen" || std::string(chosen) == "dummy") {
     if (error) *error = "no display available: run with --headless";
     return false;
   }
