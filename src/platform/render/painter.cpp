@@ -167,10 +167,14 @@ void Painter::paint(const DrawList& list, SDL_Rect viewport, Rgba bars) {
         c.drawSprite(name, d.at, {d.w, d.h}, d.angle, {k.r, k.g, k.b, k.a}, d.additive);
         break;
       }
-      case DrawKind::NineSlice:
-        c.drawNineSlice(std::string(d.name), {d.at.x, d.at.y, d.w, d.h}, d.border, d.srcBorder,
+      case DrawKind::NineSlice: {
+        // Whole pixels: pieces placed at fractions leave hairline gaps between them.
+        const float x0 = std::round(d.at.x), y0 = std::round(d.at.y);
+        const SDL_FRect box{x0, y0, std::round(d.at.x + d.w) - x0, std::round(d.at.y + d.h) - y0};
+        c.drawNineSlice(std::string(d.name), box, std::round(d.border), d.srcBorder,
                         {k.r, k.g, k.b, k.a});
         break;
+      }
       case DrawKind::Glow:
         c.glow(d.at, d.w, {k.r, k.g, k.b, k.a}, d.angle);
         break;

@@ -38,10 +38,10 @@ struct FrameSprite {
   float srcBorder;
 };
 constexpr std::array<FrameSprite, 4> kFrames{{
-    {"Panel", 40.0f},
-    {"Window", 56.0f},
-    {"MenuBG", 56.0f},
-    {"Button", 34.0f},
+    {"Panel", 48.0f},
+    {"Window", 68.0f},
+    {"MenuBG", 48.0f},
+    {"Button", 44.0f},
 }};
 
 Rgba toRgba(Color c) {
