@@ -78,21 +78,31 @@ class DrawList {
   // Keeps a string alive as long as the list (text made while building).
   std::string_view keep(std::string s) { return strings_.emplace_back(std::move(s)); }
 
-  // ---- Builders ----
+  // ---- Builders (names and texts are kept as views: they must outlive the list's play) ----
+  // A filled simple polygon, convex or concave.
   void polygon(std::span<const Point> pts, Rgba fill, Edges edges = Edges::Smooth);
+  // A polygon filled with a sprite tiled every `tile` pixels from `origin`.
   void texturedPolygon(std::span<const Point> pts, std::string_view sprite, Point origin,
                        float tile, Rgba tint);
+  // A filled disc.
   void circle(Point center, float radius, Rgba fill, Edges edges = Edges::Smooth);
+  // A ring of `lineWidth` centred on the circle.
   void ring(Point center, float radius, float lineWidth, Rgba color, Edges edges = Edges::Smooth);
+  // A line whose width and colour run from the first point to the last.
   void stroke(std::span<const Point> pts, float widthStart, float widthEnd, Rgba start, Rgba end,
               bool roundJoins = true, Edges edges = Edges::Smooth);
+  // A sprite centred at `center`, turned clockwise by `angle` radians.
   void sprite(std::string_view name, Point center, float w, float h, float angle, Rgba tint,
               bool additive = false);
+  // A frame sprite stretched into a box, its corners kept `border` pixels wide.
   void nineSlice(std::string_view name, Point topLeft, float w, float h, float border,
                  float srcBorder, Rgba tint);
+  // An additive soft light.
   void glow(Point center, float radius, Rgba color, float intensity);
+  // One line of text, its `side` at `anchor`.
   void text(std::string_view text, Point anchor, float pixelSize, Rgba color, TextSide side,
             bool bold);
+  // A plain box.
   void rect(Point topLeft, float w, float h, Rgba color);
 
   // The points of a command.

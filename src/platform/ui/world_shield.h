@@ -26,6 +26,7 @@ class WorldShield : public Component {
   Vec2 worldCenter() const { return placedCenter_; }
   Vec2 worldSize() const { return placedSize_; }
 
+  // The shield is up exactly while its widget is shown, and follows it every frame.
   void onActivate() override;
   void onDeactivate() override;
   void onFrame() override;
