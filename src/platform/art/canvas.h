@@ -15,15 +15,14 @@
 
 #include "platform/art/geometry.h"
 #include "platform/art/sprites.h"
+#include "platform/engine/math.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace wick {
 
 // A colour with components 0..1 (straight alpha).
-struct Color {
-  float r = 1, g = 1, b = 1, a = 1;
-};
+// Colours are the engine's (platform/engine/math.h: RGBA floats, 0..1).
 
 // A width and height in output pixels.
 struct Size {
