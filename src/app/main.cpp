@@ -13,3 +13,16 @@ int main(int argc, char** argv) {
   }
   return wick::runGame(*options, std::cout, std::cerr);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
+// Leaks inside the system libraries SDL loads (display, bus, fonts) are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libfontconfig.so\n"
+         "leak:libSDL2-2.0.so\nleak:libGLX\nleak:libEGL\nleak:libGL.so\nleak:swrast_dri\nleak:"
+         "libLLVM\n";
+}
+#endif

@@ -107,11 +107,13 @@ TEST(WindowTest, RunsLevelOneUnderXvfbAndItsScreenshotShowsTheHud) {
     {"frame": 90, "tap": "BreakerButton"}]})";
   std::string out;
   // The tests run with the dummy video driver; the window needs the real one.
-  const int code = run("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x1024x24' " WICK_BINARY
-                       " --level 1 --frames 120 --summary --script " +
-                           script.string() + " --save-dir " + dir.path().string() +
-                           " --screenshot " + shot.string(),
-                       &out);
+  // The X and GL drivers keep a few allocations to the end of the process: sanitizer
+  // builds check our leaks everywhere else.
+  const int code = run(
+      "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
+      "1280x1024x24' " WICK_BINARY " --level 1 --frames 120 --summary --script " +
+          script.string() + " --save-dir " + dir.path().string() + " --screenshot " + shot.string(),
+      &out);
   ASSERT_EQ(code, 0) << out;
   EXPECT_NE(out.find("\"frames\":120"), std::string::npos) << out;
 

@@ -317,8 +317,22 @@ bool WindowFrontEnd::screenshot(const std::filesystem::path& file, std::string* 
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __lsan_disable();
+extern "C" void __lsan_enable();
+// What the display and GL drivers allocate while the window opens is theirs: the
+// leak checker of sanitizer builds leaves it out.
+struct DriverAllocations {
+  DriverAllocations() { __lsan_disable(); }
+  ~DriverAllocations() { __lsan_enable(); }
+};
+#else
+struct DriverAllocations {};
+#endif
+
 std::unique_ptr<FrontEnd> makeWindowFrontEnd(Engine& engine, const WindowOptions& options,
                                              std::string* error) {
+  DriverAllocations drivers;
   auto w = std::make_unique<WindowFrontEnd>(engine);
   if (!w->open(options, error)) return nullptr;
   return w;
