@@ -137,7 +137,7 @@ TEST(WindowTest, RunsLevelOneUnderXvfbAndItsScreenshotShowsTheHud) {
   int darkest = 255;
   for (float y = -590.0f; y <= -562.0f; y += 2.0f)
     darkest = std::min<int>(darkest, pic.ui(-450.0f, y)[0]);
-  EXPECT_LT(darkest, 120);
+  EXPECT_LT(darkest, tray[0] - 50);  // a pencil line, well darker than the card
   // The red count badges at the upper right of the three tool buttons.
   for (float x : {-157.0f, 117.0f, 420.0f}) {
     const uint8_t* badge = pic.ui(x + 64.0f, -650.0f + 68.0f - 18.0f);
