@@ -293,11 +293,13 @@ Attempt openDatabase(const std::string& name, int flags, bool writable) {
   // Look before touching: a file that turns out not to be ours must be set aside unchanged.
   attempt = checkDatabase(std::move(attempt), writable);
   if (attempt.outcome != Outcome::Ok || !writable) return attempt;
-  // The write-ahead log keeps every committed save through a killed process; FULL also
-  // syncs it at each commit, so a finished save survives a power cut as well.
+  // The write-ahead log keeps every committed save through a killed process (the way
+  // phones end apps). NORMAL syncs at checkpoints rather than at each commit: a power
+  // cut may roll back the newest saves but never damages the file, and a save costs
+  // no disk flush in the frame that makes it (a level clear writes four keys at once).
   rc = query(raw, "PRAGMA journal_mode = WAL", [](sqlite3_stmt*) {});
   if (rc == SQLITE_OK) {
-    rc = sqlite3_exec(raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(raw, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) return failed(std::move(attempt), rc, "cannot set up the journal");
   return attempt;
