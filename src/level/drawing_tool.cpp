@@ -53,13 +53,20 @@ void StrokeOutline::build(std::span<const Vec2> p, float widthStart, float width
   size_t reuse = 0;
   const bool sameWidths = sameBits(widthStart, widthStart_) && sameBits(widthEnd, widthEnd_) &&
                           (widthStart == widthEnd || k == oldK);
-  if (sameWidths && oldK > 0) {
-    const size_t shared = std::min(k, oldK);
-    size_t firstDiff = 0;
-    while (firstDiff < shared && sameBits(p[firstDiff], points_[firstDiff])) ++firstDiff;
+  const size_t shared = std::min(k, oldK);
+  size_t firstDiff = 0;
+  if (sameWidths && shared > 0) {
+    // The usual case, a point appended, is one block compare.
+    if (std::memcmp(p.data(), points_.data(), shared * sizeof(Vec2)) == 0) {
+      firstDiff = shared;
+    } else {
+      while (firstDiff < shared && sameBits(p[firstDiff], points_[firstDiff])) ++firstDiff;
+    }
     reuse = std::min({firstDiff > 0 ? firstDiff - 1 : size_t{0}, oldK - 1, k - 1});
   }
-  points_.assign(p.begin(), p.end());
+  points_.resize(k);
+  std::copy(p.begin() + static_cast<std::ptrdiff_t>(firstDiff), p.end(),
+            points_.begin() + static_cast<std::ptrdiff_t>(firstDiff));
   offsets_.resize(k);
   angles_.resize(k);
   widthStart_ = widthStart;
@@ -86,10 +93,13 @@ void StrokeOutline::build(std::span<const Vec2> p, float widthStart, float width
     angles_[i] = a;
     offsets_[i] = {std::cos(a) * w * 0.5f, std::sin(a) * w * 0.5f};
   }
-  for (size_t i = 0; i < k; ++i) {
-    out[k - 1 - i] = p[i] - offsets_[i];
-    out[k + i] = p[i] + offsets_[i];
-  }
+  // Two plain passes (the minus side runs backwards) keep this copy cheap.
+  const Vec2* points = points_.data();
+  const Vec2* offsets = offsets_.data();
+  Vec2* plus = out.data() + k;
+  for (size_t i = 0; i < k; ++i) plus[i] = points[i] + offsets[i];
+  Vec2* minus = out.data() + (k - 1);
+  for (size_t i = 0; i < k; ++i) *(minus - i) = points[i] - offsets[i];
 }
 
 // ---- Set-up ----

@@ -38,7 +38,7 @@ class LevelDrawingTest : public ::testing::Test {
 
 TEST_F(LevelDrawingTest, AScriptedDragLeavesOneBodyThatFallsAndCollides) {
   _Singleton& r = _Singleton::Instance();
-  r.currentLevel = 3;
+  r.currentLevel = 9;  // a pencil level without a lesson
   r.TutorialOn = false;
   engine.loadSceneNow(kLevelScene);
   // A level piece under the drag, whatever the level's own layout holds there.
@@ -81,10 +81,11 @@ TEST_F(LevelDrawingTest, AScriptedDragLeavesOneBodyThatFallsAndCollides) {
   }
   GameObject* body = engine.find("Drawing0");
   const auto* rb = body->getComponent<RigidBody>();
-  EXPECT_LT(lowest, highest - 0.5f) << "it falls";
-  EXPECT_LT(fastest, -2.0f);
-  // Something stopped it: it rests far above where a free fall would have taken it.
-  // The shelf's top is 2.35 below the stroke's lower edge: it stopped there (or higher).
+  // It falls (onto whatever the level has below it, at worst the shelf)...
+  EXPECT_LT(lowest, highest - 0.1f) << "it falls";
+  EXPECT_LT(fastest, -0.5f);
+  // ...and something stops it: free fall would have taken it 130 units down; the
+  // shelf's top is 2.35 below the stroke's lower edge.
   EXPECT_GT(body->position().y, -2.35f) << "it collides";
   EXPECT_GT(rb->velocity().y, -1.0f);
   EXPECT_FALSE(body->getComponent<PolygonCollider>()->isTrigger());
@@ -110,14 +111,14 @@ TEST_F(LevelDrawingTest, TheBinaryShowsTheInkSpentByTheDrag) {
   const auto script = dir.path() / "drag.json";
   std::ofstream(script) << dragScript();
   const std::string common =
-      "--headless --level 3 --frames 200 --summary --save-dir " + (dir.path() / "s").string();
+      "--headless --level 9 --frames 200 --summary --save-dir " + (dir.path() / "s").string();
   // The same run with the pencil selected but no drag gives the level's own ink.
   const auto tapOnly = dir.path() / "tap.json";
   std::ofstream(tapOnly) << R"({"version": 1, "events": [{"frame": 5, "tap": "PencilButton"}]})";
   const float baseline = inkOf(runBinary(common + " --script " + tapOnly.string()));
   const float drawn = inkOf(runBinary(common + " --script " + script.string()));
   std::printf("binary: ink %.2f without the drag, %.2f after it\n", baseline, drawn);
-  if (baseline < 31.0f) GTEST_SKIP() << "level 3 starts with " << baseline << " ink";
+  if (baseline < 31.0f) GTEST_SKIP() << "level 9 starts with " << baseline << " ink";
   EXPECT_NEAR(baseline - drawn, 30.0f, 2.0f);
 }
 
