@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/engine/engine.h"
@@ -18,14 +19,24 @@ using namespace wick;
 
 constexpr int kBodies = 300;
 
+// The pile stands in a walled bin beside the level's own pieces, so that the two
+// never meet and the pile stays the same from run to run.
+constexpr float kBinX = 20.0f;
+
 Vec2 spot(int i) {
-  return {-2.4f + 0.32f * static_cast<float>(i % 16), -3.0f + 0.34f * static_cast<float>(i / 16)};
+  return {kBinX - 2.4f + 0.32f * static_cast<float>(i % 16),
+          -3.0f + 0.34f * static_cast<float>(i / 16)};
 }
 
 void addBodies(Engine& e) {
   GameObject& floor = e.createObject("BenchFloor");
-  floor.setPosition({0.0f, -4.2f});
+  floor.setPosition({kBinX, -4.2f});
   floor.addComponent<BoxCollider>(Vec2{6.0f, 0.4f});
+  for (float side : {-3.1f, 3.1f}) {
+    GameObject& wall = e.createObject("BenchWall");
+    wall.setPosition({kBinX + side, 0.0f});
+    wall.addComponent<BoxCollider>(Vec2{0.2f, 9.0f});
+  }
   for (int i = 0; i < kBodies; ++i) {
     GameObject& o = e.createObject("Body" + std::to_string(i));
     o.setPosition(spot(i));
@@ -39,42 +50,42 @@ void addBodies(Engine& e) {
   }
 }
 
-void BM_LevelSceneFrame300Bodies(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() / "wick-bench-engine";
+// The level scene with the bodies piled on a floor, settled for two seconds.
+struct BusyLevel {
   Engine engine;
-  engine.log().setQuiet(true);
-  setUpGameEngine(engine, dir);
-  _Singleton::Instance().currentLevel = 1;
-  engine.loadSceneNow(kLevelScene);
-  addBodies(engine);
-  // Let the pile settle into a steady state of contacts first.
-  for (int i = 0; i < 100; ++i) engine.runFrame(0.02f, InputState{});
-  for (auto _ : state) engine.runFrame(0.02f, InputState{});  // exactly one fixed step each
-  state.counters["bodies"] = static_cast<double>(engine.physics().bodyCount());
+  BusyLevel() {
+    engine.log().setQuiet(true);
+    setUpGameEngine(engine, std::filesystem::temp_directory_path() / "wick-bench-engine");
+    _Singleton::Instance().currentLevel = 1;
+    engine.loadSceneNow(kLevelScene);
+    addBodies(engine);
+    for (int i = 0; i < 100; ++i) engine.runFrame(0.02f, InputState{});
+  }
+};
+
+void BM_LevelSceneFrame300Bodies(benchmark::State& state) {
+  BusyLevel level;
+  const double stepBefore = level.engine.physicsBridge().stepSeconds();
+  const auto started = std::chrono::steady_clock::now();
+  for (auto _ : state) level.engine.runFrame(0.02f, InputState{});  // exactly one fixed step each
+  const double total =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double step = level.engine.physicsBridge().stepSeconds() - stepBefore;
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["bodies"] = static_cast<double>(level.engine.physics().bodyCount());
+  state.counters["step_us"] = step / frames * 1e6;
+  state.counters["engine_us"] = (total - step) / frames * 1e6;
+  // The engine's own work as a share of the physics step (goal: under 15 %).
+  state.counters["engine_share_pct"] = 100.0 * (total - step) / step;
 }
 BENCHMARK(BM_LevelSceneFrame300Bodies)->Unit(benchmark::kMicrosecond);
 
-void BM_PhysicsStepAlone300Bodies(benchmark::State& state) {
-  physics::World w;
-  physics::BodyDef fd;
-  fd.type = physics::BodyType::Static;
-  fd.position = {0.0f, -4.2f};
-  auto floor = w.createBody(fd);
-  w.addBox(floor, {0.0f, 0.0f}, {3.0f, 0.2f}, 0.0f, {});
-  for (int i = 0; i < kBodies; ++i) {
-    physics::BodyDef d;
-    const Vec2 p = spot(i);
-    d.position = {p.x, p.y};
-    auto b = w.createBody(d);
-    if (i % 2) {
-      w.addCircle(b, {0.0f, 0.0f}, 0.14f, {});
-    } else {
-      w.addBox(b, {0.0f, 0.0f}, {0.13f, 0.13f}, 0.0f, {});
-    }
-  }
-  for (int i = 0; i < 100; ++i) w.step(0.02f);
-  for (auto _ : state) w.step(0.02f);
+// The same scene's physics step alone: the frame above minus this is the engine's
+// own work (behaviours, transform sync, trigger delivery, widgets).
+void BM_LevelScenePhysicsStepOnly(benchmark::State& state) {
+  BusyLevel level;
+  for (auto _ : state) level.engine.physics().step(0.02f);
 }
-BENCHMARK(BM_PhysicsStepAlone300Bodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelScenePhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

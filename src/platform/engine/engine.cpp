@@ -217,6 +217,7 @@ void Engine::createComponent(Component& c) {
 void Engine::activateComponent(Component& c) {
   if (c.activeNotified_ || !c.isActiveAndEnabled()) return;
   c.activeNotified_ = true;
+  if (!c.started_ && c.wantsSteps()) pendingStarts_.push_back({c.owner_->id(), &c});
   c.onActivate();
 }
 
@@ -254,13 +255,23 @@ void Engine::notifyActivation(GameObject& root, bool nowActive) {
 }
 
 void Engine::runStartPass() {
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    GameObject& o = *objects_[i];
-    if (o.loading_ || o.destroyPending_ || !o.activeInHierarchy()) continue;
-    for (size_t j = 0; j < o.components_.size(); ++j) {
-      Component& c = *o.components_[j];
-      if (c.started_ || !c.created_ || !c.enabled_ || !c.wantsSteps()) continue;
-      if (!o.activeInHierarchy()) break;
+  // Only behaviours that became active since the last pass wait for their start;
+  // they start in creation order of their objects, then attachment order. A start
+  // may activate more, which start in the same pass.
+  while (!pendingStarts_.empty()) {
+    std::vector<PendingStart> batch;
+    batch.swap(pendingStarts_);
+    std::stable_sort(batch.begin(), batch.end(), [](const PendingStart& a, const PendingStart& b) {
+      return a.object < b.object;
+    });
+    for (const PendingStart& p : batch) {
+      GameObject* o = byId(p.object);
+      if (!o || o->loading_ || o->destroyPending_ || !o->activeInHierarchy()) continue;
+      const bool attached = std::any_of(o->components_.begin(), o->components_.end(),
+                                        [&](const auto& c) { return c.get() == p.component; });
+      if (!attached) continue;  // removed before its start
+      Component& c = *p.component;
+      if (c.started_ || !c.created_ || !c.enabled_ || !c.activeNotified_) continue;
       c.started_ = true;
       c.onStart();
     }

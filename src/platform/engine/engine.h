@@ -266,6 +266,11 @@ class Engine {
   uint64_t nextId_ = 1;
   bool loadingScene_ = false;
   std::vector<GameObject*> destroyQueue_;
+  struct PendingStart {
+    uint64_t object;
+    Component* component;
+  };
+  std::vector<PendingStart> pendingStarts_;
 
   std::array<std::string, kLayerCount> layerNames_;
   std::vector<SceneInfo> scenes_;

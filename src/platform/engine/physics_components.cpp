@@ -1,6 +1,7 @@
 #include "platform/engine/physics_components.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/engine/engine.h"
@@ -496,7 +497,9 @@ void PhysicsBridge::fixedStep(float dt) {
     }
   }
 
+  const auto started = std::chrono::steady_clock::now();
   w.step(dt);
+  stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   // Bodies → objects (sleeping bodies have not moved).
   for (RigidBody* b : bodies_) {

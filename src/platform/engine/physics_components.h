@@ -268,6 +268,9 @@ class PhysicsBridge {
   // The one collider at a world point on the masked layers, or null.
   Collider* colliderAt(Vec2 world, uint32_t layerMask = 0xffffffffu) const;
   Collider* colliderBySerial(uint64_t serial) const;
+  // Wall-clock seconds spent inside world steps so far (benchmarks split the
+  // engine's own work from the physics with it).
+  double stepSeconds() const { return stepSeconds_; }
 
  private:
   friend class RigidBody;
@@ -284,6 +287,7 @@ class PhysicsBridge {
   std::unordered_map<uint64_t, Collider*> colliders_;
   std::vector<RigidBody*> bodies_;
   std::vector<Collider*> colliderList_;
+  double stepSeconds_ = 0.0;
 };
 
 inline physics::Vec2 toPhysics(Vec2 v) {
