@@ -1,5 +1,5 @@
-// One frame of the level scene with 300 dynamic bodies, against the physics step
-// alone on the same bodies: the engine's own work must stay a small share.
+// One frame of the level scene with 300 dynamic bodies: the time inside the physics
+// step and the engine's own work around it (which must stay a small share).
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +8,6 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_components.h"
-#include "platform/physics/world.h"
 #include "scenes/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
@@ -79,13 +78,5 @@ void BM_LevelSceneFrame300Bodies(benchmark::State& state) {
   state.counters["engine_share_pct"] = 100.0 * (total - step) / step;
 }
 BENCHMARK(BM_LevelSceneFrame300Bodies)->Unit(benchmark::kMicrosecond);
-
-// The same scene's physics step alone: the frame above minus this is the engine's
-// own work (behaviours, transform sync, trigger delivery, widgets).
-void BM_LevelScenePhysicsStepOnly(benchmark::State& state) {
-  BusyLevel level;
-  for (auto _ : state) level.engine.physics().step(0.02f);
-}
-BENCHMARK(BM_LevelScenePhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
