@@ -315,7 +315,7 @@ void BM_FiveHundredStrokes(benchmark::State& state) {
     }
     const double worstDrawing = worstWhileDrawing;
     std::vector<double> idle;
-    for (int i = 0; i < (heap ? 120 : 300); ++i) idle.push_back(timedFrame(InputState{}));
+    for (int i = 0; i < (heap ? 60 : 300); ++i) idle.push_back(timedFrame(InputState{}));
     const Vec2 at{0.0f, 4.5f};
     const double press = timedFrame(b.touch(at, true, true, false));
     const double held = timedFrame(b.touch(at + Vec2{0.2f, 0.0f}, false, true, false));

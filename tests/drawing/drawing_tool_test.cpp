@@ -153,6 +153,43 @@ TEST_F(DrawingTest, AStrokeDraggedOntoTheToolBarEndsThere) {
   EXPECT_FALSE(tool->MenuClick);
 }
 
+TEST_F(DrawingTest, ADragOntoTheToolBarReleasedInTheSameFrameLeavesTheNextPressFree) {
+  start(3, 100.0f);
+  press({-1.0f, -1.0f});
+  for (int i = 1; i <= 20; ++i) hold({-1.0f + 0.1f * i, -1.0f});
+  release({1.0f, -3.5f});  // down onto the bar and up in one frame
+  ASSERT_NE(stroke("Drawing0"), nullptr);
+  EXPECT_EQ(stroke("Drawing0")->getComponent<RigidBody>()->bodyType(), BodyType::Dynamic);
+  EXPECT_FALSE(tool->MenuClick);
+  drag({-1.0f, 2.0f}, {1.0f, 2.0f}, 20);
+  EXPECT_NE(stroke("Drawing1"), nullptr);
+}
+
+// The pencil chosen again with the release of the button's tap: the tool wakes in
+// the middle of a tool-bar press, and its last stroke must not be finished twice.
+TEST_F(DrawingTest, ReselectingThePencilLeavesTheLastStrokeAlone) {
+  start(3, 100.0f);
+  drag({-1.0f, 2.0f}, {1.0f, 2.0f}, 20);
+  GameObject* body = stroke("Drawing0");
+  auto* rb = body->getComponent<RigidBody>();
+  const float mass = rb->mass();
+  const size_t shown = body->getComponent<LineRenderer>()->points.size();
+  const size_t shape = tool->newVerticies.size();
+  record().currentMenu = _Singleton::MenuSelect::Breaker;
+  idle(2);
+  ASSERT_FALSE(engine.findAny("DrawingManager")->activeSelf());
+  const Vec2 button{980.0f, 1650.0f};
+  pressScreen(button);
+  record().currentMenu = _Singleton::MenuSelect::Pencil;  // the button's click
+  releaseScreen(button);
+  idle(2);
+  EXPECT_FLOAT_EQ(rb->mass(), mass);
+  EXPECT_EQ(body->getComponent<LineRenderer>()->points.size(), shown);
+  EXPECT_EQ(tool->newVerticies.size(), shape);
+  EXPECT_EQ(DrawingManager::cloneNumber, 1);
+  EXPECT_FALSE(tool->MenuClick);
+}
+
 // ---- Forbidden tags ----
 
 TEST(DrawingTags, SplitAtCommasOnly) {
@@ -278,6 +315,44 @@ TEST_F(DrawingTest, FollowTheEdgeSlidesAlongPiecesInsteadOfCuttingIn) {
   }
 }
 
+TEST_F(DrawingTest, ThePointerPushesNeitherPiecesNorTheFireBall) {
+  extraScene = [](Engine& e) {
+    GameObject& box = addBlock(e, "LooseBox", {-0.8f, kFloorTop + 0.25f}, {0.5f, 0.5f});
+    box.addComponent<RigidBody>();
+    GameObject& ball = e.createObject("FireBall");
+    ball.tag = "Fire";
+    ball.setLayer(e.layerIndex("Fire"));
+    ball.setPosition({0.8f, kFloorTop + 0.28f});
+    ball.addComponent<RigidBody>().setMass(15.0f);
+    ball.addComponent<CircleCollider>(0.28f);
+  };
+  start(3, 1000.0f);
+  idle(60);  // both settle on the floor
+  GameObject* box = engine.find("LooseBox");
+  GameObject* ball = engine.find("FireBall");
+  const Vec2 boxAt = box->position();
+  const Vec2 ballAt = ball->position();
+  // Back and forth through both, low over the floor, three times.
+  std::vector<Vec2> route;
+  for (int i = 0; i < 6; ++i) route.push_back({i % 2 ? 1.6f : -1.6f, kFloorTop + 0.25f});
+  dragAlong(route, 4.0f, false);
+  EXPECT_LT(distance(box->position(), boxAt), 0.02f);
+  EXPECT_LT(distance(ball->position(), ballAt), 0.02f);
+  release(route.back());
+}
+
+TEST_F(DrawingTest, TheMassCentreMarkerSitsOnTheCentreOfMass) {
+  start(3, 100.0f, [](DrawingManager& d) { d.showMassCenter = true; });
+  exactStroke(*this, {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.25f}}, {1.0f, 1.3f});
+  GameObject* body = stroke("Drawing0");
+  GameObject* marker = tool->massCenterClone.get();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->parent(), body);
+  EXPECT_TRUE(marker->activeInHierarchy());
+  EXPECT_EQ(marker->localPosition(), tool->centerOfMass);
+  EXPECT_EQ(body->getComponent<RigidBody>()->centerOfMass(), tool->centerOfMass);
+}
+
 // ---- Mass, centre of mass, names ----
 
 TEST_F(DrawingTest, MassFollowsTheLevelAndThePointCount) {
@@ -341,6 +416,26 @@ TEST_F(DrawingTest, StrokesAreNumberedAndADiscardedOneGivesItsNumberBack) {
     EXPECT_EQ(stroke(n)->tag, "DrawnObject");
     EXPECT_EQ(stroke(n)->getComponents<FreezeMoving>().size(), 1u) << n;
   }
+}
+
+TEST_F(DrawingTest, ReleaseSquaresTheLastRungOfTheOutline) {
+  start(3, 100.0f);
+  // Straight up: while drawing, the newest rung stands along the stroke; at the
+  // release it turns across like the others.
+  const auto pts = straight({0.0f, 0.0f}, {0.0f, 0.2f}, 6);
+  beginAt(pts.front());
+  for (size_t i = 1; i < pts.size(); ++i) {
+    placePointer(pts[i]);
+    tool->DrawVisibleLine();
+  }
+  const std::vector<Vec2>& o = tool->newVerticies2;
+  ASSERT_EQ(o.size(), 12u);
+  EXPECT_NEAR(o.front().x, o.back().x, 1e-5f);  // drawing form: upright
+  placePointer({0.0f, 1.3f});
+  tool->EndDrawing();
+  ASSERT_EQ(o.size(), 12u);                     // the release point takes no part
+  EXPECT_NEAR(o.front().y, o.back().y, 1e-5f);  // release form: across
+  EXPECT_NEAR(distance(o.front(), o.back()), tool->widthEnd, 1e-5f);
 }
 
 // ---- Solid outline above the tool bar ----

@@ -110,7 +110,8 @@ TEST(StrokeOutline, WidthRunsFromStartToEnd) {
 
 // Point by point, as a stroke grows: the reusing builder and a fresh one agree
 // bit for bit, with even and tapered widths, through sharp turns, doubling back
-// and repeated points, and after the input is cut back (as a discarded tail).
+// and repeated points, after the input is cut back (as a discarded tail) and
+// after an earlier point moved.
 TEST(StrokeOutline, ReuseMatchesRebuildFromScratch) {
   struct Case {
     const char* name;
@@ -129,7 +130,8 @@ TEST(StrokeOutline, ReuseMatchesRebuildFromScratch) {
       if (i % 17 == 5) next = p[p.size() / 2];  // back onto an earlier point
       if (i % 29 == 3) next = p.back();         // on top of the last one
       p.push_back(next);
-      if (i % 41 == 40) p.resize(p.size() / 2);  // cut back
+      if (i % 41 == 40) p.resize(p.size() / 2);      // cut back
+      if (i % 23 == 11) p[p.size() / 3].x += 0.01f;  // an earlier point moved
       const auto form = i % 9 == 8 ? StrokeOutline::Form::Release : StrokeOutline::Form::Drawing;
       reusing.build(p, c.ws, c.we, form, angle, out);
       float freshAngle = 0.0f;
