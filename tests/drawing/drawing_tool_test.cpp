@@ -341,6 +341,32 @@ TEST_F(DrawingTest, ThePointerPushesNeitherPiecesNorTheFireBall) {
   release(route.back());
 }
 
+TEST_F(DrawingTest, AStrokeBridgesAGapAndHoldsTheFireBall) {
+  extraScene = [](Engine& e) {
+    addBlock(e, "LeftPillar", {-1.5f, -1.0f}, {0.6f, 3.0f});
+    addBlock(e, "RightPillar", {1.5f, -1.0f}, {0.6f, 3.0f});
+  };
+  start(3, 100.0f);
+  drag({-1.6f, 0.8f}, {1.6f, 0.8f}, 40);  // across the 2.4-unit gap, just over the pillars
+  idle(60);
+  GameObject* bridge = stroke("Drawing0");
+  ASSERT_NE(bridge, nullptr);
+  const Vec2 bridgeAt = bridge->position();
+  GameObject& ball = engine.createObject("FireBall");
+  ball.tag = "Fire";
+  ball.setLayer(engine.layerIndex("Fire"));
+  ball.setPosition({0.0f, 4.0f});
+  auto& rb = ball.addComponent<RigidBody>();
+  rb.bullet = true;
+  rb.setMass(15.0f);
+  ball.addComponent<CircleCollider>(0.28f);
+  idle(150);
+  // The ball lies on the stroke in the middle of the gap, and the stroke held.
+  EXPECT_NEAR(ball.position().y, 0.5f + 0.075f + 0.28f, 0.1f);
+  EXPECT_LT(std::fabs(ball.position().x), 1.2f);
+  EXPECT_LT(distance(bridge->position(), bridgeAt), 0.1f);
+}
+
 TEST_F(DrawingTest, TheMassCentreMarkerSitsOnTheCentreOfMass) {
   start(3, 100.0f, [](DrawingManager& d) { d.showMassCenter = true; });
   exactStroke(*this, {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.25f}}, {1.0f, 1.3f});
