@@ -389,6 +389,7 @@ Vec2 EdgeCollider::worldCenter() const {
 
 void TargetJoint::setTarget(Vec2 world) {
   target_ = world;
+  targetSet_ = true;
   if (joint_.valid()) engine().physics().setTarget(joint_, wick::toPhysics(world));
 }
 
@@ -399,6 +400,9 @@ void TargetJoint::onActivate() {
     return;
   }
   rb->ensureBody();
+  // The joint pulls the body point under its first target: without a target yet,
+  // that is the body's own position.
+  if (!targetSet_) target_ = gameObject().position();
   if (!joint_.valid()) {
     joint_ = engine().physics().createTargetJoint(rb->bodyId(), wick::toPhysics(target_), frequency,
                                                   damping, maxForcePerMass);

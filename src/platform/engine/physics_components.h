@@ -255,6 +255,7 @@ class TargetJoint : public Component {
  private:
   physics::JointId joint_;
   Vec2 target_;
+  bool targetSet_ = false;  // until a target is given, the joint holds the body where it is
 };
 
 // Keeps the physics world in step with the objects and delivers trigger events.
