@@ -21,6 +21,7 @@
 #include "scenes/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
+#include "support/temp_dir.h"
 
 namespace wick::testing {
 
@@ -28,23 +29,9 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 inline constexpr float kFloorTop = -2.5f;
 
 // A unique temporary directory, removed at the end.
-class ScratchDir {
+class ScratchDir : public TempDir {
  public:
-  ScratchDir() {
-    static std::atomic<int> n{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("wick-drawing-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  ScratchDir() : TempDir("wick-drawing") {}
 };
 
 // A static box on the "Pieces" layer.

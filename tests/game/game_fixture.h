@@ -14,28 +14,9 @@
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
+#include "support/temp_dir.h"
 
 namespace wick::testing {
-
-// A fresh, unique temporary directory removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> n{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("wick-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 class GameTest : public ::testing::Test {
  protected:

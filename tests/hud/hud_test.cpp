@@ -24,6 +24,7 @@
 #include "scenes/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
+#include "support/temp_dir.h"
 
 namespace wick {
 namespace {
@@ -31,24 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using Menu = _Singleton::MenuSelect;
 
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> n{0};
-    path_ = fs::temp_directory_path() /
-            ("wick-hud-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing::TempDir;
 
 class HudTest : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@
 #include "scores/result_score.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
+#include "support/temp_dir.h"
 
 namespace wick {
 namespace {
@@ -59,23 +60,10 @@ std::vector<int> levelsWith(std::filesystem::path (*file)(int), int last) {
 
 // ---- One headless attempt, as the binary plays it ----
 
-class ScratchDir {
+// A unique temporary directory, removed at the end.
+class ScratchDir : public testing::TempDir {
  public:
-  ScratchDir() {
-    static std::atomic<int> n{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("wick-solutions-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  ScratchDir() : testing::TempDir("wick-solutions") {}
 };
 
 struct Attempt {

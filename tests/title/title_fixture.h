@@ -17,26 +17,14 @@
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
+#include "support/temp_dir.h"
 
 namespace wick::testing {
 
-class ScratchDir {
+// A unique temporary directory, removed at the end.
+class ScratchDir : public TempDir {
  public:
-  ScratchDir() {
-    static std::atomic<int> n{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("wick-title-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  ScratchDir() : TempDir("wick-title") {}
 };
 
 // One game: a save directory, an engine set up on it, and the steps tests take.
