@@ -332,7 +332,7 @@ struct DriverAllocations {};
 
 std::unique_ptr<FrontEnd> makeWindowFrontEnd(Engine& engine, const WindowOptions& options,
                                              std::string* error) {
-  DriverAllocations drivers;
+  [[maybe_unused]] DriverAllocations drivers;
   auto w = std::make_unique<WindowFrontEnd>(engine);
   if (!w->open(options, error)) return nullptr;
   return w;
