@@ -124,6 +124,27 @@ TEST(Runner, ScriptedTapsAndThePrintedSave) {
   EXPECT_EQ(s["currentLevel"]["value"], 1);
 }
 
+TEST(Runner, RecordedInputReplaysToTheSameEnd) {
+  TempDir d;
+  // Level 9 gives ink: select the pencil and draw a stroke across the field.
+  const std::string script = writeFile(d, "draw.json", R"({"version": 1, "events": [
+      {"frame": 5, "tap": "PencilButton"},
+      {"frame": 20, "touch": "down", "world": [-1.0, 2.6]},
+      {"frame": 24, "touch": "move", "world": [-0.6, 2.5]},
+      {"frame": 28, "touch": "move", "world": [-0.2, 2.4]},
+      {"frame": 32, "touch": "move", "world": [0.2, 2.4]},
+      {"frame": 36, "touch": "up", "world": [0.3, 2.4]}]})");
+  const std::string recorded = (d.path() / "recorded.json").string();
+  const std::string common = "--headless --level 9 --frames 120 --summary --save-dir ";
+  const Result first =
+      run(common + (d.path() / "a").string() + " --script " + script + " --record " + recorded);
+  ASSERT_EQ(first.code, 0) << first.err;
+  const Result again = run(common + (d.path() / "b").string() + " --script " + recorded);
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(first.out, again.out);
+  EXPECT_LT(nlohmann::json::parse(first.out)["PencilRemnants"].get<double>(), 30.0);
+}
+
 TEST(Runner, WithoutADisplayTheWindowAsksForHeadless) {
   TempDir d;
   const Result r = run("--frames 1 --save-dir " + d.path().string() + " </dev/null",
