@@ -344,11 +344,14 @@ physics::ColliderId PolygonCollider::build(physics::World& w, physics::BodyId bo
 void PolygonCollider::setPath(std::span<const Vec2> points) {
   points_.assign(points.begin(), points.end());
   if (!colliderId().valid()) return;
-  scratch_.clear();
+  // A growing stroke calls this for every point: fill the buffer in place, without
+  // per-element growth checks.
+  const size_t n = points_.size();
+  scratch_.resize(n);
   if (identityToBody()) {
-    for (Vec2 p : points_) scratch_.push_back({p.x, p.y});
+    for (size_t i = 0; i < n; ++i) scratch_[i] = {points_[i].x, points_[i].y};
   } else {
-    for (Vec2 p : points_) scratch_.push_back(wick::toPhysics(toBody(p)));
+    for (size_t i = 0; i < n; ++i) scratch_[i] = wick::toPhysics(toBody(points_[i]));
   }
   world()->setPolygonPath(colliderId(), scratch_);
 }
