@@ -176,34 +176,19 @@ void LevelObjects::onStart() {
 
 // ---- The four blocks ----
 
-void Levels1::onStart() {
-  if (applyBlock(1, {FireBall, Candle, EngineSwitch, Levels})) MenuItems();
+template <int Base>
+void LevelBlock<Base>::onStart() {
+  if (applyBlock(Base, {FireBall, Candle, EngineSwitch, Levels})) MenuItems();
 }
-void Levels1::MenuItems() {
+
+template <int Base>
+void LevelBlock<Base>::MenuItems() {
   applyAllotment(tableOr(menuItems), _Singleton::Instance().currentLevel, _Singleton::Instance());
 }
 
-void Levels21::onStart() {
-  if (applyBlock(21, {FireBall, Candle, EngineSwitch, Levels})) MenuItems();
-}
-void Levels21::MenuItems() {
-  applyAllotment(tableOr(menuItems), _Singleton::Instance().currentLevel, _Singleton::Instance());
-}
-
-void Levels41::onStart() {
-  if (applyBlock(41, {FireBall, Candle, EngineSwitch, Levels})) MenuItems();
-}
-void Levels41::MenuItems() {
-  applyAllotment(tableOr(menuItems), _Singleton::Instance().currentLevel, _Singleton::Instance());
-}
-
-// Level 61 takes its allotment row like every other level of the block: without it
-// the player would start the level with no tools at all.
-void Levels61::onStart() {
-  if (applyBlock(61, {FireBall, Candle, EngineSwitch, Levels})) MenuItems();
-}
-void Levels61::MenuItems() {
-  applyAllotment(tableOr(menuItems), _Singleton::Instance().currentLevel, _Singleton::Instance());
-}
+template class LevelBlock<1>;
+template class LevelBlock<21>;
+template class LevelBlock<41>;
+template class LevelBlock<61>;
 
 }  // namespace wick

@@ -42,10 +42,11 @@ class LevelObjects : public Behaviour {
   void onStart() override;
 };
 
-// The layout and allotment of levels 1..20.
-class Levels1 : public Behaviour {
+// The layout and allotment of one block of twenty levels, Base .. Base+19.
+template <int Base>
+class LevelBlock : public Behaviour {
  public:
-  WICK_CLONEABLE(Levels1)
+  WICK_CLONEABLE(LevelBlock)
   GameObject* FireBall = nullptr;
   GameObject* Candle = nullptr;
   GameObject* EngineSwitch = nullptr;
@@ -56,47 +57,12 @@ class Levels1 : public Behaviour {
   void MenuItems();
 };
 
-// The layout and allotment of levels 21..40.
-class Levels21 : public Behaviour {
- public:
-  WICK_CLONEABLE(Levels21)
-  GameObject* FireBall = nullptr;
-  GameObject* Candle = nullptr;
-  GameObject* EngineSwitch = nullptr;
-  const wick::MenuItems* menuItems = nullptr;
-  std::vector<GameObject*> Levels;
-  void onStart() override;
-  // Writes the current level's allotment into the record.
-  void MenuItems();
-};
-
-// The layout and allotment of levels 41..60.
-class Levels41 : public Behaviour {
- public:
-  WICK_CLONEABLE(Levels41)
-  GameObject* FireBall = nullptr;
-  GameObject* Candle = nullptr;
-  GameObject* EngineSwitch = nullptr;
-  const wick::MenuItems* menuItems = nullptr;
-  std::vector<GameObject*> Levels;
-  void onStart() override;
-  // Writes the current level's allotment into the record.
-  void MenuItems();
-};
-
-// The layout and allotment of levels 61..80.
-class Levels61 : public Behaviour {
- public:
-  WICK_CLONEABLE(Levels61)
-  GameObject* FireBall = nullptr;
-  GameObject* Candle = nullptr;
-  GameObject* EngineSwitch = nullptr;
-  const wick::MenuItems* menuItems = nullptr;
-  std::vector<GameObject*> Levels;
-  void onStart() override;
-  // Writes the current level's allotment into the record.
-  void MenuItems();
-};
+using Levels1 = LevelBlock<1>;
+using Levels21 = LevelBlock<21>;
+using Levels41 = LevelBlock<41>;
+// Level 61 takes its allotment row like every other level of its block: without it
+// the player would start the level with no tools at all.
+using Levels61 = LevelBlock<61>;
 
 // Sits in the level scene and does nothing.
 class LevelRecover : public Behaviour {
