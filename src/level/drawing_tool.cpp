@@ -375,6 +375,8 @@ void DrawingManager::EndDrawing() {
                      newVerticies2);
       pathPolygonCollider->setPath(newVerticies2);
       pathPolygonCollider->setMaterial(material);
+      // The outline is final now: fewer, larger pieces keep heaps of strokes cheap.
+      pathPolygonCollider->compactStroke();
     }
     CalculatesPrevCenterOfMassAndMass(static_cast<float>(n - 1));
     const int drawingLayer = e.layerIndex("Drawing");

@@ -282,3 +282,67 @@ TEST(Chains, CleaningDropsBadPointsAndMergesNearDuplicates) {
 
 }  // namespace
 }  // namespace wick::physics
+
+namespace wick::physics::test {
+namespace {
+
+// Finished strokes join their quads: a straight run becomes one piece, a bend keeps
+// as many as it needs, and the covered area hardly changes.
+TEST(StrokeCompaction, JoinsQuadsWhereTheUnionStaysConvex) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> centre;
+    size_t maxPieces;
+  };
+  std::vector<Vec2> arc;
+  for (int i = 0; i <= 40; ++i) {
+    const float t = 3.1415926f * static_cast<float>(i) / 40.0f;
+    arc.push_back({std::cos(t), std::sin(t)});
+  }
+  const Case cases[] = {
+      {"straight", {{0, 0}, {0.5f, 0}, {1, 0}, {1.5f, 0}, {2, 0}, {2.5f, 0}}, 1},
+      {"right angle", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}}, 3},
+      {"half circle", arc, 20},
+  };
+  for (const auto& c : cases) {
+    const auto path = strokeOutline(c.centre, 0.15f);
+    std::vector<ConvexPiece> quads;
+    for (size_t i = 0; i + 1 < c.centre.size(); ++i) {
+      if (auto q = strokeQuad(path, i)) quads.push_back(*q);
+    }
+    const auto merged = mergeStrokeQuads(quads);
+    EXPECT_LE(merged.size(), c.maxPieces) << c.name;
+    EXPECT_LT(merged.size(), quads.size()) << c.name;
+    // A curve may fill the thin notch on its inside, never more than 1 %.
+    EXPECT_GE(totalArea(merged), totalArea(quads) * 0.999f) << c.name;
+    EXPECT_LE(totalArea(merged), totalArea(quads) * 1.011f) << c.name;
+    for (const auto& p : merged) EXPECT_LE(p.count, kMaxPieceVertices) << c.name;
+  }
+}
+
+TEST(StrokeCompaction, AWorldStrokeKeepsItsMassAndCanGrowAgain) {
+  World w;
+  BodyDef d;
+  d.type = BodyType::Kinematic;
+  const BodyId body = w.createBody(d);
+  std::vector<Vec2> centre;
+  for (int i = 0; i < 30; ++i) centre.push_back({0.1f * static_cast<float>(i), 0.0f});
+  ColliderDef cd;
+  cd.pathForm = PathForm::Stroke;
+  const ColliderId stroke = w.addPolygon(body, strokeOutline(centre, 0.2f), cd);
+  const size_t before = w.pieces(stroke).size();
+  w.setType(body, BodyType::Dynamic);
+  const float mass = w.mass(body);
+  w.compactStroke(stroke);
+  EXPECT_EQ(w.pieces(stroke).size(), 1u);
+  EXPECT_GT(before, 20u);
+  EXPECT_NEAR(w.mass(body), mass, mass * 2e-3f);
+  // A later path rebuilds it whole, quads again.
+  centre.push_back({3.0f, 0.0f});
+  w.setPolygonPath(stroke, strokeOutline(centre, 0.2f));
+  EXPECT_EQ(w.pieces(stroke).size(), centre.size() - 1);
+  w.step(0.02f);
+}
+
+}  // namespace
+}  // namespace wick::physics::test

@@ -356,6 +356,10 @@ void PolygonCollider::setPath(std::span<const Vec2> points) {
   world()->setPolygonPath(colliderId(), scratch_);
 }
 
+void PolygonCollider::compactStroke() {
+  if (colliderId().valid()) world()->compactStroke(colliderId());
+}
+
 Vec2 PolygonCollider::worldCenter() const {
   if (points_.empty()) return gameObject().position();
   Vec2 lo = points_[0], hi = points_[0];

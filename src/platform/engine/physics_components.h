@@ -198,6 +198,9 @@ class PolygonCollider : public Collider {
   const std::vector<Vec2>& path() const { return points_; }
   // Replaces the outline (a growing stroke replaces only the pieces that changed).
   void setPath(std::span<const Vec2> points);
+  // Joins a finished stroke's quads into as few convex pieces as its shape allows
+  // (fewer pieces, fewer contacts); the next setPath rebuilds the outline whole.
+  void compactStroke();
   // How the outline is cut: a stroke's outline (one quad per segment), a general
   // outline, or guessed from its form.
   physics::PathForm pathForm = physics::PathForm::Auto;

@@ -567,4 +567,32 @@ std::vector<Vec2> cleanChain(std::span<const Vec2> points) {
   return out;
 }
 
+std::vector<ConvexPiece> mergeStrokeQuads(std::span<const ConvexPiece> quads) {
+  std::vector<ConvexPiece> out;
+  std::vector<Vec2> points;
+  std::optional<ConvexPiece> current;
+  float currentArea = 0.0f;
+  for (const ConvexPiece& q : quads) {
+    if (q.count < 3) continue;
+    if (current) {
+      points.assign(current->vertices().begin(), current->vertices().end());
+      points.insert(points.end(), q.vertices().begin(), q.vertices().end());
+      // Neighbouring quads share a rung and do not overlap, so their union is convex
+      // when its hull adds no area; a gently curving stroke may fill the thin notch
+      // on its inner side, up to 1 % of the piece.
+      const float area = currentArea + q.area();
+      if (auto joined = makeConvexPiece(points); joined && joined->area() <= area * 1.01f + 1e-7f) {
+        current = joined;
+        currentArea = area;
+        continue;
+      }
+      out.push_back(*current);
+    }
+    current = q;
+    currentArea = q.area();
+  }
+  if (current) out.push_back(*current);
+  return out;
+}
+
 }  // namespace wick::physics

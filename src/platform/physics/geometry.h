@@ -119,6 +119,13 @@ std::optional<ConvexPiece> strokeQuad(std::span<const Vec2> path, std::size_t se
 // Overlapping loops all count as inside. Never fails: what cannot make a piece is dropped.
 std::vector<ConvexPiece> decomposeOutline(std::span<const Vec2> path);
 
+// Joins runs of neighbouring stroke quads into single convex pieces (at most
+// kMaxPieceVertices corners) wherever their union is convex or nearly so (the hull
+// adds at most 1 % of area, the notch inside a gentle curve): a finished
+// stroke then has a handful of pieces instead of one per segment. Quads that cannot
+// join stay as they are.
+std::vector<ConvexPiece> mergeStrokeQuads(std::span<const ConvexPiece> quads);
+
 // Convex pieces of a closed path cut as `form` says.
 std::vector<ConvexPiece> decomposePath(std::span<const Vec2> path, PathForm form = PathForm::Auto);
 

@@ -1084,6 +1084,23 @@ void World::setPolygonPath(ColliderId id, std::span<const Vec2> path) {
   m.massChanged(m.bodies[c->body]);
 }
 
+void World::compactStroke(ColliderId id) {
+  Impl& m = *impl_;
+  if (m.deferIfLocked([this, id] { compactStroke(id); })) return;
+  ColliderSlot* c = m.colliderSlot(id);
+  if (c == nullptr || c->kind != ShapeKind::Polygon || !c->strokeForm) return;
+  std::vector<ConvexPiece> quads;
+  for (const Part& p : c->parts) {
+    if (p.fixture != nullptr) quads.push_back(p.piece);
+  }
+  const std::vector<ConvexPiece> merged = mergeStrokeQuads(quads);
+  m.replacePieces(*c, id.index, merged);
+  c->strokeForm = false;
+  c->minus.clear();
+  c->plus.clear();
+  m.massChanged(m.bodies[c->body]);
+}
+
 void World::setEdgeChain(ColliderId id, std::span<const Vec2> points) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, copy = std::vector<Vec2>(points.begin(), points.end())] {

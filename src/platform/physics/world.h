@@ -181,6 +181,10 @@ class World {
   // Replaces the collider's shape by a polygon path. For stroke outlines only the quads that
   // changed are rebuilt, so adding a point to a stroke costs the same at any length.
   void setPolygonPath(ColliderId collider, std::span<const Vec2> path);
+  // Joins a stroke collider's quads into as few convex pieces as its shape allows
+  // (a finished stroke that will not grow again: fewer pieces, fewer contacts). A
+  // later setPolygonPath rebuilds the collider whole. No effect on other colliders.
+  void compactStroke(ColliderId collider);
   // Adds an open two-sided chain of edges. Points closer than kWeldDistance are merged; fewer
   // than two usable points give no shape. Chains have no mass and are never hit by queryPoint.
   ColliderId addEdgeChain(BodyId body, std::span<const Vec2> points, const ColliderDef& def);
