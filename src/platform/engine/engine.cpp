@@ -86,6 +86,7 @@ Engine::~Engine() {
   routines_.clear();
   physicsBridge_.reset();
   services_.clear();
+  reapSpawned(true);
   if (current_ == this) current_ = previous_;
 }
 
@@ -539,6 +540,13 @@ System& Engine::addSystem(std::unique_ptr<System> system) {
 
 // ---- Browser ----
 
+void Engine::reapSpawned(bool wait) {
+  std::erase_if(spawned_, [wait](int pid) {
+    int status = 0;
+    return waitpid(pid, &status, wait ? 0 : WNOHANG) != 0;
+  });
+}
+
 bool Engine::openUrl(const std::string& url) {
   const bool schemeOk = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
   const bool clean = std::none_of(url.begin(), url.end(), [](char ch) {
@@ -563,9 +571,10 @@ bool Engine::openUrl(const std::string& url) {
     log_.warn("cannot start xdg-open to open " + url);
     return false;
   }
-  // Reap it without blocking the frame; xdg-open returns quickly.
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
+  // xdg-open hands the address on and ends quickly: collect finished ones without
+  // blocking the frame (and the rest when the engine ends).
+  spawned_.push_back(pid);
+  reapSpawned(false);
   return true;
 }
 

@@ -279,6 +279,8 @@ class Engine {
   double accumulator_ = 0.0;
   bool quitRequested_ = false;
   std::function<void(const std::string&)> urlOpener_;
+  std::vector<int> spawned_;  // browser openers not yet collected
+  void reapSpawned(bool wait);
 
   struct Routine {
     uint64_t owner;
