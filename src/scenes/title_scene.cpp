@@ -259,6 +259,9 @@ Board buildRankingBoard(Engine& e, GameStartSystem* g) {
       Color::white(0.0f);
   for (GameObject* m : medals.children()) m->addComponent<MedalTitle>();
 
+  // The tree picture behind the bars.
+  picture(e, "TreePicture", &board, {0.0f, -40.0f}, {880.0f, 1140.0f}, "Tree", d - 1);
+
   // The tree: the main bar is the trunk, the branch bars reach out to the prizes.
   GameObject& trunk = makeUiObject(e, "RankingTree", &board, {0.0f, -85.0f});
   ProgressBar& main = trunk.addComponent<ProgressBar>();

@@ -317,6 +317,42 @@ void paintBadge(Painter& pt, int) {
       withAlpha(hex(0xffffff), 0.4f), Blend::Over, 2);
 }
 
+// The ranking board's tree: a soft canopy over a trunk with eight boughs, kept pale so
+// that the growth bars drawn over it read first.
+void paintTree(Painter& pt, int) {
+  const float w = pt.width(), h = pt.height();
+  const V2 foot{w * 0.5f, h * 0.97f};
+  const V2 top{w * 0.5f, h * 0.16f};
+  const Rgba bark = withAlpha(mix(pal::kWood, pal::kPaper, 0.45f), 0.85f);
+  const Rgba leaves = withAlpha(mix(hex(0x7fae5c), pal::kPaper, 0.55f), 0.8f);
+  // Canopy: overlapping rounds along the upper two thirds.
+  const V2 blobs[] = {{0.5f, 0.2f},   {0.3f, 0.26f}, {0.7f, 0.26f}, {0.2f, 0.42f},
+                      {0.8f, 0.42f},  {0.38f, 0.4f}, {0.62f, 0.4f}, {0.27f, 0.58f},
+                      {0.73f, 0.58f}, {0.5f, 0.33f}, {0.5f, 0.52f}};
+  auto canopy = [&](V2 p) {
+    float d = 1e9f;
+    for (V2 b : blobs) d = std::min(d, sdCircle(p, {b.x * w, b.y * h}, w * 0.2f));
+    return d;
+  };
+  inked(pt, pt.all(), canopy,
+        {.fill = leaves, .line = 3, .ink = withAlpha(pal::kInkSoft, 0.35f), .wobble = 2.0f});
+  // Trunk and boughs, alternating sides upwards at the heights where the board puts
+  // its branch bars (every 120 of 1140 units, from 0.93 of the height).
+  auto wood = [&](V2 p) {
+    float d = sdTaper(p, foot, top, w * 0.05f, w * 0.015f);
+    for (int k = 0; k < 8; ++k) {
+      const float t = (1060.0f - 120.0f * static_cast<float>(k)) / 1140.0f;
+      const V2 a{w * 0.5f, h * t};
+      const float side = k % 2 == 0 ? -1.0f : 1.0f;
+      const V2 b{w * (0.5f + side * 0.4f), h * (t - 0.015f)};
+      d = std::min(d, sdTaper(p, a, b, w * 0.016f, w * 0.006f));
+    }
+    return d;
+  };
+  inked(pt, pt.all(), wood,
+        {.fill = bark, .line = 3, .ink = withAlpha(pal::kInkSoft, 0.5f), .wobble = 1.0f});
+}
+
 void paintStar(Painter& pt, int) {
   drawStar(pt, {64, 67}, 56, pal::kGold, 5);
 }

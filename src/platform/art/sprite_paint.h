@@ -18,6 +18,7 @@ void paintPanel(Painter& pt, int variant);
 void paintArrow(Painter& pt, int variant);
 void paintBadge(Painter& pt, int variant);
 void paintStar(Painter& pt, int variant);
+void paintTree(Painter& pt, int variant);
 void paintPadlock(Painter& pt, int variant);
 void paintPointerHand(Painter& pt, int variant);
 void paintLogo(Painter& pt, int variant);

@@ -75,6 +75,7 @@ constexpr SpriteEntry kSprites[] = {
     {"Button", 256, 96, 1.f, paintButton, 0},
     {"Panel", 512, 512, 1.f, paintPanel, 0},
     {"Star", 128, 128, 1.f, paintStar, 0},
+    {"Tree", 450, 580, 0.5f, paintTree, 0},
     {"Gear", 128, 128, 1.f, paintGear, 0},
     {"Pointer_Hand", 128, 128, 1.f, paintPointerHand, 0},
     {"Logo", 512, 256, 1.f, paintLogo, 0},
