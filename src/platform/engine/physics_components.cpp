@@ -334,25 +334,33 @@ Vec2 BoxCollider::worldCenter() const {
 
 physics::ColliderId PolygonCollider::build(physics::World& w, physics::BodyId body,
                                            const physics::ColliderDef& d) {
-  scratch_.clear();
-  for (Vec2 p : points_) scratch_.push_back(wick::toPhysics(toBody(p)));
+  scratch_.resize(points_.size());
+  for (size_t i = 0; i < points_.size(); ++i) {
+    scratch_[i] = wick::toPhysics(toBody(fromPhysics(points_[i])));
+  }
   physics::ColliderDef def = d;
   def.pathForm = pathForm;
   return w.addPolygon(body, scratch_, def);
 }
 
+std::vector<Vec2> PolygonCollider::path() const {
+  std::vector<Vec2> out(points_.size());
+  for (size_t i = 0; i < points_.size(); ++i) out[i] = fromPhysics(points_[i]);
+  return out;
+}
+
 void PolygonCollider::setPath(std::span<const Vec2> points) {
-  points_.assign(points.begin(), points.end());
+  const size_t n = points.size();
+  points_.resize(n);
+  for (size_t i = 0; i < n; ++i) points_[i] = {points[i].x, points[i].y};
   if (!colliderId().valid()) return;
-  // A growing stroke calls this for every point: fill the buffer in place, without
-  // per-element growth checks.
-  const size_t n = points_.size();
-  scratch_.resize(n);
   if (identityToBody()) {
-    for (size_t i = 0; i < n; ++i) scratch_[i] = {points_[i].x, points_[i].y};
-  } else {
-    for (size_t i = 0; i < n; ++i) scratch_[i] = wick::toPhysics(toBody(points_[i]));
+    // A growing stroke calls this for every point: its outline goes as it is.
+    world()->setPolygonPath(colliderId(), points_);
+    return;
   }
+  scratch_.resize(n);
+  for (size_t i = 0; i < n; ++i) scratch_[i] = wick::toPhysics(toBody(points[i]));
   world()->setPolygonPath(colliderId(), scratch_);
 }
 
@@ -362,12 +370,12 @@ void PolygonCollider::compactStroke() {
 
 Vec2 PolygonCollider::worldCenter() const {
   if (points_.empty()) return gameObject().position();
-  Vec2 lo = points_[0], hi = points_[0];
-  for (Vec2 p : points_) {
+  physics::Vec2 lo = points_[0], hi = points_[0];
+  for (physics::Vec2 p : points_) {
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
   }
-  return gameObject().localToWorld((lo + hi) * 0.5f);
+  return gameObject().localToWorld({(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f});
 }
 
 physics::ColliderId EdgeCollider::build(physics::World& w, physics::BodyId body,

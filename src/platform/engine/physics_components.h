@@ -193,9 +193,13 @@ class PolygonCollider : public Collider {
  public:
   WICK_CLONEABLE(PolygonCollider)
   PolygonCollider() = default;
-  explicit PolygonCollider(std::vector<Vec2> p, physics::PathForm form = physics::PathForm::Auto)
-      : pathForm(form), points_(std::move(p)) {}
-  const std::vector<Vec2>& path() const { return points_; }
+  explicit PolygonCollider(const std::vector<Vec2>& p,
+                           physics::PathForm form = physics::PathForm::Auto)
+      : pathForm(form), points_(p.size()) {
+    for (size_t i = 0; i < p.size(); ++i) points_[i] = {p[i].x, p[i].y};
+  }
+  // The outline in the collider object's local units.
+  std::vector<Vec2> path() const;
   // Replaces the outline (a growing stroke replaces only the pieces that changed).
   void setPath(std::span<const Vec2> points);
   // Joins a finished stroke's quads into as few convex pieces as its shape allows
@@ -211,7 +215,9 @@ class PolygonCollider : public Collider {
                             const physics::ColliderDef& def) override;
 
  private:
-  std::vector<Vec2> points_;
+  // Kept in the physics library's form, so that a stroke's outline on its own body
+  // goes to the world without another copy.
+  std::vector<physics::Vec2> points_;
   std::vector<physics::Vec2> scratch_;
 };
 
