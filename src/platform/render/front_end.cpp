@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/art/sprites.h"
 #include "platform/audio/audio.h"
 #include "platform/render/painter.h"
 #include "platform/render/scene_renderer.h"
@@ -144,7 +145,11 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string* error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_.get(), 180, 320);
-  painter_ = Painter::forWindow(window_.get(), options.vsync, error);
+  // Paint every sprite now (in parallel, about a tenth of a second) rather than the
+  // first time each one is drawn in the middle of play.
+  auto sprites = std::make_shared<SpriteRegistry>();
+  sprites->generateAll();
+  painter_ = Painter::forWindow(window_.get(), options.vsync, error, sprites);
   if (!painter_) return false;
   painter_->setFastEdges(painter_->software());
   layOut();
