@@ -14,6 +14,7 @@
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
+#include "support/taps.h"
 #include "support/temp_dir.h"
 
 namespace wick::testing {
@@ -34,16 +35,7 @@ class GameTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.runFrame(1.0f / 60.0f, in);
   }
   // Taps a named widget or collider as a script would.
-  void tap(const std::string& name) {
-    auto p = tapPointOf(engine, name);
-    ASSERT_TRUE(p) << "nothing to tap on " << name;
-    InputState down;
-    down.touch = {true, true, false, *p};
-    engine.runFrame(1.0f / 60.0f, down);
-    InputState up;
-    up.touch = {false, true, true, *p};
-    engine.runFrame(1.0f / 60.0f, up);
-  }
+  void tap(const std::string& name) { tapObject(engine, name); }
 
   TempDir dir;
   Engine engine;

@@ -24,6 +24,7 @@
 #include "scenes/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
+#include "support/taps.h"
 #include "support/temp_dir.h"
 
 namespace wick {
@@ -52,12 +53,7 @@ class HudTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.runFrame(1.0f / 60.0f, in);
   }
   void tapScreen(Vec2 screen) {
-    InputState down;
-    down.touch = {true, true, false, screen};
-    engine.runFrame(1.0f / 60.0f, down);
-    InputState up;
-    up.touch = {false, true, true, screen};
-    engine.runFrame(1.0f / 60.0f, up);
+    testing::tapAt(engine, screen);
     frames(2);
   }
   void tap(const std::string& name) {

@@ -17,6 +17,7 @@
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
+#include "support/taps.h"
 #include "support/temp_dir.h"
 
 namespace wick::testing {
@@ -44,16 +45,7 @@ class TitleGame {
     for (int i = 0; i < n; ++i) engine.runFrame(1.0f / 60.0f, in);
   }
   // Taps a named widget as a script would (a press and a release).
-  void tap(const std::string& name) {
-    auto p = tapPointOf(engine, name);
-    ASSERT_TRUE(p) << "nothing to tap on " << name;
-    InputState down;
-    down.touch = {true, true, false, *p};
-    engine.runFrame(1.0f / 60.0f, down);
-    InputState up;
-    up.touch = {false, true, true, *p};
-    engine.runFrame(1.0f / 60.0f, up);
-  }
+  void tap(const std::string& name) { tapObject(engine, name); }
   // The object of that name, shown or not; a missing one fails the test.
   GameObject& object(const std::string& name) {
     GameObject* o = engine.findAny(name);
