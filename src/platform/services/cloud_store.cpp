@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/text_file.h"
 
 namespace wick {
 
@@ -27,14 +28,23 @@ LocalCloudStore::LocalCloudStore(Engine& engine, std::filesystem::path file)
     : engine_(engine), file_(std::move(file)) {
   if (!engine_.system<CloudStoreClock>()) engine_.addSystem(std::make_unique<CloudStoreClock>());
   if (file_.empty()) return;
-  std::ifstream in(file_);
-  if (!in) return;  // no backup made yet
-  const auto j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    engine_.log().warn(file_.string() +
-                       ": is not a JSON object of texts; the cloud store starts empty");
+  std::string text;
+  std::string error;
+  const ReadResult read = readTextFile(file_, kMaxCloudBytes, text, &error);
+  if (read == ReadResult::Missing) return;  // no backup made yet
+  if (read != ReadResult::Ok) {
+    engine_.log().warn(error + "; the cloud store starts empty");
     return;
   }
+  const std::optional<nlohmann::json> parsed = parseJsonText(text, file_.string(), &error);
+  if (!parsed || !parsed->is_object()) {
+    engine_.log().warn(
+        file_.string() + ": is not a JSON object of texts (" +
+        (parsed ? std::string("another value") : error.substr(file_.string().size() + 2)) +
+        "); the cloud store starts empty");
+    return;
+  }
+  const nlohmann::json& j = *parsed;
   for (const auto& [key, value] : j.items()) {
     if (value.is_string()) {
       values_[key] = value.get<std::string>();
@@ -97,6 +107,9 @@ bool LocalCloudStore::synchronise() {
     out.flush();
     if (!out) {
       engine_.log().warn(tmp.string() + ": cannot be written; the cloud texts stay in memory");
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(tmp, ignored);  // a full disk leaves no half file behind
       return false;
     }
   }
@@ -104,6 +117,8 @@ bool LocalCloudStore::synchronise() {
   std::filesystem::rename(tmp, file_, ec);
   if (ec) {
     engine_.log().warn(file_.string() + ": " + ec.message());
+    std::error_code ignored;
+    std::filesystem::remove(tmp, ignored);
     return false;
   }
   return true;
