@@ -104,7 +104,7 @@ TEST(InputScriptReader, FilesThatAreNotPlainFilesAreRefusedAtOnce) {
       {fifo, "is a pipe, not a file"},
       {"/dev/zero", "is a device, not a file"},
       {big, "is larger than " + std::to_string(kMaxScriptBytes) + " bytes"},
-      {d.path() / "none.json", "cannot be read (no such file)"},
+      {d.path() / "none.json", "none.json: cannot be read"},
   };
   for (const Case& c : cases) {
     std::string error;

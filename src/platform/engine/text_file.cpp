@@ -41,7 +41,7 @@ ReadResult readTextFile(const std::filesystem::path& file, size_t maxBytes, std:
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int e = errno;
-    if (e == ENOENT) return refuse("cannot be read (no such file)", ReadResult::Missing);
+    if (e == ENOENT) return refuse("cannot be read", ReadResult::Missing);
     return refuse(std::string("cannot be read (") + std::strerror(e) + ")");
   }
   struct FdCloser {
