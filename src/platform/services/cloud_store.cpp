@@ -248,7 +248,9 @@ CloudStore& cloudStore() {
 
 void installCloudStore(Engine& engine, const fs::path& saveDir, const CloudOptions& options) {
   ensureClock(engine);
-  if (options.backend != "directory") {
+  if (options.backend == "webdav") {
+    engine.log().warn("cloud store: WebDAV is not available in this build; using the folder");
+  } else if (options.backend != "directory") {
     engine.log().warn("cloud store: unknown backend \"" + options.backend +
                       "\" (directory or webdav); using the folder");
   }
