@@ -16,6 +16,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/text_file.h"
 #include "platform/services/cloud_store.h"
+#include "state/cloud_record.h"
 #include "platform/services/localization.h"
 #include "platform/services/settings.h"
 #include "state/game_state.h"
@@ -56,15 +57,6 @@ std::vector<Reader> readers(Engine& engine) {
          std::string lines;
          Localization::load(dir, "en", [&](const std::string& w) { lines += w + "\n"; });
          std::filesystem::rename(dir / "en.json", f);
-         return lines;
-       }},
-      {"cloud", R"({"k": "v"})", std::to_string(kMaxCloudBytes),
-       [&engine](const std::filesystem::path& f) {
-         const size_t before = engine.log().recent().size();
-         LocalCloudStore store(engine, f);
-         std::string lines;
-         const auto& r = engine.log().recent();
-         for (size_t i = before; i < r.size(); ++i) lines += r[i] + "\n";
          return lines;
        }},
       {"menu items", R"({"dataArray": [{"currentlevel": 0}]})", std::to_string(kMaxContentBytes),
@@ -135,6 +127,25 @@ TEST(ReaderLimits, EveryReaderTurnsEveryBadFileIntoOneLine) {
       EXPECT_LE(newlines, 1) << r.name << ", " << b.label << ": " << lines;
     }
     std::filesystem::remove_all(file);
+  }
+  // The cloud folder's key files are read the same careful way: a FIFO under a key
+  // is refused at once instead of waiting for a writer.
+  {
+    const auto cloudDir = d.path() / "cloud";
+    std::filesystem::create_directories(cloudDir);
+    DirectoryCloudStore store(engine, cloudDir);
+    ASSERT_EQ(::mkfifo(store.fileOf("kKeySingleton").c_str(), 0600), 0);
+    EXPECT_EQ(store.getString("kKeySingleton"), std::nullopt);
+    EXPECT_TRUE(engine.log().contains("not a readable file"));
+  }
+  // The cloud record reader answers every hostile text with one line.
+  for (const std::string text :
+       {R"({"currentLevel": 1e999})", R"({"currentLevel": 4294967297})", "{\"a\": ", "[]",
+        R"({"currentLevel": 1, "currentLevel": 2})", std::string(70000, '[')}) {
+    std::string why;
+    EXPECT_FALSE(ReadCloudRecord(text, &why)) << text.substr(0, 40);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
   }
   // A character device is refused the same way.
   std::string text;
