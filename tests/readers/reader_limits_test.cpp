@@ -16,9 +16,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/text_file.h"
 #include "platform/services/cloud_store.h"
-#include "state/cloud_record.h"
 #include "platform/services/localization.h"
 #include "platform/services/settings.h"
+#include "state/cloud_record.h"
 #include "state/game_state.h"
 #include "support/temp_dir.h"
 
@@ -33,7 +33,7 @@ struct Reader {
   std::function<std::string(const std::filesystem::path&)> read;
 };
 
-std::vector<Reader> readers(Engine& engine) {
+std::vector<Reader> readers() {
   return {
       {"level", R"({"pieces": []})", std::to_string(kMaxContentBytes),
        [](const std::filesystem::path& f) {
@@ -113,7 +113,7 @@ TEST(ReaderLimits, EveryReaderTurnsEveryBadFileIntoOneLine) {
        [](const Reader& r) { return "is larger than " + r.tooLargeAt + " bytes"; }},
   };
   const auto file = d.path() / "file.json";
-  for (const Reader& r : readers(engine)) {
+  for (const Reader& r : readers()) {
     write(file, r.good);
     EXPECT_EQ(r.read(file), "") << r.name << " refuses its good file";
     for (const Bad& b : bad) {
@@ -139,9 +139,9 @@ TEST(ReaderLimits, EveryReaderTurnsEveryBadFileIntoOneLine) {
     EXPECT_TRUE(engine.log().contains("not a readable file"));
   }
   // The cloud record reader answers every hostile text with one line.
-  for (const std::string text :
-       {R"({"currentLevel": 1e999})", R"({"currentLevel": 4294967297})", "{\"a\": ", "[]",
-        R"({"currentLevel": 1, "currentLevel": 2})", std::string(70000, '[')}) {
+  for (const std::string& text : std::vector<std::string>{
+           R"({"currentLevel": 1e999})", R"({"currentLevel": 4294967297})", "{\"a\": ", "[]",
+           R"({"currentLevel": 1, "currentLevel": 2})", std::string(70000, '[')}) {
     std::string why;
     EXPECT_FALSE(ReadCloudRecord(text, &why)) << text.substr(0, 40);
     EXPECT_FALSE(why.empty());
