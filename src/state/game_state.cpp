@@ -4,6 +4,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/asset_dir.h"
+
 namespace wick {
 
 _Singleton& _Singleton::Instance() {
@@ -39,8 +41,9 @@ const char* menuSelectName(_Singleton::MenuSelect m) {
 }
 
 std::filesystem::path assetDir() {
-  if (const char* env = std::getenv("WICK_ASSETS"); env && *env) return env;
-  return WICK_ASSET_DIR;
+  // Without any folder the loaders name the missing files under the installed place.
+  if (auto dir = findAssetDir()) return *dir;
+  return executableDir() / "../share/wick";
 }
 
 MenuItems MenuItems::load(const std::filesystem::path& file, std::string* error) {
