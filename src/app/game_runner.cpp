@@ -1,4 +1,4 @@
-#include "scenes/game_runner.h"
+#include "app/game_runner.h"
 
 #include <charconv>
 #include <cstdlib>
