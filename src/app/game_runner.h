@@ -26,10 +26,14 @@ struct RunOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool help = false;
+  bool version = false;
 };
 
 // Parses the command line; nullopt with `error` set on a bad argument.
 std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std::string* error);
+
+// The version line, as --version prints it ("wick 1.2.3").
+std::string versionText();
 
 // The --help text.
 std::string usageText();
