@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/engine/text_file.h"
+
 namespace wick {
 
 _Singleton& _Singleton::Instance() {
