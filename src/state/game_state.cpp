@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/engine/asset_dir.h"
 #include "platform/engine/text_file.h"
 
 namespace wick {
@@ -39,8 +40,9 @@ const char* menuSelectName(_Singleton::MenuSelect m) {
 }
 
 std::filesystem::path assetDir() {
-  if (const char* env = std::getenv("WICK_ASSETS"); env && *env) return env;
-  return WICK_ASSET_DIR;
+  // Without any folder the loaders name the missing files under the installed place.
+  if (auto dir = findAssetDir()) return *dir;
+  return executableDir() / "../share/wick";
 }
 
 const MenuItemsData* MenuItems::row(int level) const {
