@@ -164,10 +164,6 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   const int level = s.currentLevel;
   const std::optional<LevelPlace> place = levelPlace(level);
 
-  // The catch area and the blockers touch nothing; they only answer point queries.
-  const int catchLayer = engine.layerIndex("Catch");
-  for (int i = 0; i < Engine::kLayerCount; ++i) engine.setLayerCollision(catchLayer, i, false);
-
   GameObject& ball = makeFireBall(engine, place ? place->fireBall : Vec2{0.0f, 1.15f});
   GameObject& candle = makeCandle(engine, place ? place->candle : Vec2{0.0f, -0.5f});
   scene.fireBall = &ball;
@@ -179,7 +175,7 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   // ---- Catch area and tap handler ----
   GameObject& catchArea = engine.createObject("ClickToExplodeCollider");
   catchArea.tag = "ClickToExplodeCollider";
-  catchArea.setLayer(catchLayer);
+  catchArea.setLayer(engine.layerIndex("Catch"));
   auto& catchBox = catchArea.addComponent<BoxCollider>(kCatchSize);
   catchBox.setTrigger(true);
   catchBox.setQueryPriority(kCatchPriority);
