@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/text_file.h"
 
 namespace wick {
 
@@ -16,13 +17,19 @@ namespace wick {
 
 bool Localization::readFile(const std::filesystem::path& file, Table& terms, std::string& name,
                             const std::function<void(const std::string&)>& warn) {
-  std::ifstream in(file);
-  if (!in) {
-    warn(file.string() + ": cannot be read");
+  std::string text;
+  std::string error;
+  if (readTextFile(file, kMaxContentBytes, text, &error) != ReadResult::Ok) {
+    warn(error);
     return false;
   }
-  const auto j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  const std::optional<nlohmann::json> parsed = parseJsonText(text, file.string(), &error);
+  if (!parsed) {
+    warn(error);
+    return false;
+  }
+  const nlohmann::json& j = *parsed;
+  if (!j.is_object()) {
     warn(file.string() + ": is not a JSON object");
     return false;
   }
