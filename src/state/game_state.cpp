@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/asset_dir.h"
 #include "platform/engine/text_file.h"
 
 namespace wick {
@@ -41,8 +42,9 @@ const char* menuSelectName(_Singleton::MenuSelect m) {
 }
 
 std::filesystem::path assetDir() {
-  if (const char* env = std::getenv("WICK_ASSETS"); env && *env) return env;
-  return WICK_ASSET_DIR;
+  // Without any folder the loaders name the missing files under the installed place.
+  if (auto dir = findAssetDir()) return *dir;
+  return executableDir() / "../share/wick";
 }
 
 MenuItems MenuItems::load(const std::filesystem::path& file, std::string* error) {

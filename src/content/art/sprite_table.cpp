@@ -73,6 +73,8 @@ constexpr SpriteEntry kSprites[] = {
     {"Gear", 128, 128, 1.f, paintGear, 0},
     {"Pointer_Hand", 128, 128, 1.f, paintPointerHand, 0},
     {"Logo", 512, 256, 1.f, paintLogo, 0},
+    // ---- Desktop ----
+    {"AppIcon", 256, 256, 1.f, paintAppIcon, 0},
 };
 
 }  // namespace

@@ -70,6 +70,14 @@ const Image* SpriteRegistry::find(const std::string& name) {
   return &cache_.emplace(name, paintEntry(*e, *noise_, &scratch_)).first->second;
 }
 
+Image SpriteRegistry::paintScaled(std::string_view name, float scale) const {
+  const SpriteEntry* e = entry(name);
+  if (!e || !(scale > 0)) return {};
+  Painter pt(e->w, e->h, scale, *noise_);
+  e->paint(pt, e->variant);
+  return pt.toImage();
+}
+
 std::vector<std::string> SpriteRegistry::names() const {
   std::vector<std::string> out;
   out.reserve(registered().size());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/asset_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/text_file.h"
 
@@ -189,10 +190,8 @@ std::string formatGrouped(int64_t value, const std::string& separator) {
 // ---- The running game's table ----
 
 std::filesystem::path languageDir() {
-  if (const char* env = std::getenv("WICK_ASSETS"); env && *env) {
-    return std::filesystem::path(env) / "lang";
-  }
-  return std::filesystem::path(WICK_ASSET_DIR) / "lang";
+  if (auto dir = findAssetDir()) return *dir / "lang";
+  return executableDir() / "../share/wick/lang";
 }
 
 Localization& localization() {
