@@ -44,6 +44,14 @@ class AdTicker : public System {
   }
 };
 
+// What the save store's writer thread has to say goes to the log on the frame thread.
+class SaveReports : public System {
+ public:
+  void afterFrame(Engine& engine) override {
+    if (auto* store = engine.service<SaveStore>()) store->deliverReports();
+  }
+};
+
 }  // namespace
 
 std::string usageText() {
@@ -124,7 +132,10 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir) {
   installSettings(engine, saveDir);
   auto store = std::make_shared<SaveStore>(
       SaveStore::open(saveDir, [&engine](const std::string& line) { engine.log().warn(line); }));
+  // Saves are committed on a thread of their own: no frame waits for the disk or a lock.
+  store->startWriter();
   engine.provide<SaveStore>(store);
+  engine.addSystem(std::make_unique<SaveReports>());
   engine.provide<AdService>(std::make_shared<LocalAdService>(engine));
   engine.addSystem(std::make_unique<AdTicker>());
   installCloudStore(engine, saveDir);
