@@ -8,7 +8,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_components.h"
-#include "scenes/game_runner.h"
+#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 

@@ -17,7 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/painter.h"
 #include "platform/render/scene_renderer.h"
-#include "scenes/game_runner.h"
+#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "scenes/game_runner.h"
+#include "app/game_runner.h"
 
 int main(int argc, char** argv) {
   std::string error;

@@ -256,8 +256,8 @@ void BombNumberChecker::onActivate() {
 }
 
 void BombNumberChecker::onDeactivate() {
-  // A bomb torn down with its scene is not counted off: the controller has already
-  // set the count to 0 for the attempt that follows.
+  // A bomb torn down with its scene is not counted off: the next level scene's
+  // controller starts the count at 0 when it is created.
   if (gameObject().destroyed()) return;
   _Singleton::Instance().BombsInScreen -= 1;
 }

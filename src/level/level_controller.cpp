@@ -36,6 +36,16 @@ void GameSystems::setReplayPulse(bool on) {
   if (auto* tw = Replay->getComponent<ScaleTween>()) tw->setEnabled(on);
 }
 
+void GameSystems::onCreate() {
+  _Singleton& s = _Singleton::Instance();
+  // A new level scene holds no bomb yet, however the last one was left: home with
+  // a bomb still counting down tears it down without counting it off.
+  s.BombsInScreen = 0;
+  // Only a lesson of this level may hold the tools back; one left mid-stage in an
+  // earlier level must not. Every object's onCreate runs before any lesson starts.
+  s.TutorialOn = false;
+}
+
 void GameSystems::onStart() {
   _Singleton& s = _Singleton::Instance();
   AdService& ads = adService();

@@ -35,6 +35,7 @@ class GameSystems : public Behaviour {
   // The maker's social page (a setting).
   std::string socialPage = "https://www.example.com/wick";
 
+  void onCreate() override;
   void onStart() override;
   void onFrame() override;
 

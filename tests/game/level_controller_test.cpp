@@ -209,5 +209,45 @@ TEST_F(ControllerTest, SocialPageOpensOnlyWebAddresses) {
   EXPECT_EQ(opened.size(), 1u);
 }
 
+// Home with a bomb still counting down tears the bomb down uncounted; the next level
+// scene, entered from the title, must start with no bomb on screen. A lesson left
+// mid-stage must not hold the next level's tools back either.
+TEST_F(ControllerTest, HomeWithABombAliveLeavesNoStaleCountForTheNextLevel) {
+  Rec& r = record();
+  struct Case {
+    const char* leaveBy;
+    bool lessonHeld;
+  };
+  const Case cases[] = {{"home", false}, {"home", true}, {"replay", false}};
+  for (const auto& c : cases) {
+    loadLevel(5);
+    frames(2);
+    tap("TimerBombButton");
+    tapAt(engine, engine.camera().worldToScreen({-1.6f, 2.4f}));
+    frames(2);
+    ASSERT_EQ(r.BombsInScreen, 1) << c.leaveBy;
+    r.TutorialOn = c.lessonHeld;
+    if (std::string(c.leaveBy) == "home") {
+      tap("HomeButton");
+      frames(2);
+      ASSERT_EQ(engine.activeSceneName(), kTitleScene);
+      tap("PlayButton");
+    } else {
+      tap("ReplayButton");
+    }
+    frames(2);
+    ASSERT_EQ(engine.activeSceneName(), kLevelScene) << c.leaveBy;
+    EXPECT_EQ(r.BombsInScreen, 0) << c.leaveBy;
+    EXPECT_FALSE(r.TutorialOn) << c.leaveBy;
+    // The count still follows the bombs of the new level.
+    r.currentMenu = Rec::MenuSelect::TimerBomb;
+    r.TimerBombRemnants = 1;
+    tapAt(engine, engine.camera().worldToScreen({-1.6f, 2.4f}));
+    EXPECT_EQ(r.BombsInScreen, 1) << c.leaveBy;
+    frames(240);
+    EXPECT_EQ(r.BombsInScreen, 0) << c.leaveBy;
+  }
+}
+
 }  // namespace
 }  // namespace wick::testing

@@ -21,7 +21,7 @@
 #include "platform/engine/physics_components.h"
 #include "platform/render/front_end.h"
 #include "platform/ui/widgets.h"
-#include "scenes/game_runner.h"
+#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 #include "support/taps.h"

@@ -13,7 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/ui/widgets.h"
-#include "scenes/game_runner.h"
+#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"

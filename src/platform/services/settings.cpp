@@ -59,6 +59,15 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
   readString("adGameId", s.adGameId);
   readBool("adTestMode", s.adTestMode);
   readBool("signInAvailable", s.signInAvailable);
+  readBool("adsEnabled", s.adsEnabled);
+  readString("cloudBackend", s.cloudBackend);
+  if (s.cloudBackend != "directory" && s.cloudBackend != "webdav") {
+    bad("field cloudBackend must be \"directory\" or \"webdav\"");
+    s.cloudBackend = "directory";
+  }
+  readString("cloudDir", s.cloudDir);
+  readString("cloudUrl", s.cloudUrl);
+  readString("cloudCredentials", s.cloudCredentials);
   return s;
 }
 
@@ -70,6 +79,11 @@ bool Settings::save(const std::filesystem::path& file, std::string* error) const
   j["adGameId"] = adGameId;
   j["adTestMode"] = adTestMode;
   j["signInAvailable"] = signInAvailable;
+  j["adsEnabled"] = adsEnabled;
+  j["cloudBackend"] = cloudBackend;
+  j["cloudDir"] = cloudDir;
+  j["cloudUrl"] = cloudUrl;
+  j["cloudCredentials"] = cloudCredentials;
   const std::filesystem::path tmp = file.string() + ".tmp";
   {
     std::ofstream out(tmp, std::ios::trunc);
@@ -97,7 +111,9 @@ static SettingsService& service() {
   return *s;
 }
 
-Settings& gameSettings() { return service().values; }
+Settings& gameSettings() {
+  return service().values;
+}
 
 void saveGameSettings() {
   SettingsService& s = service();

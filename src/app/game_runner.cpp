@@ -1,4 +1,4 @@
-#include "scenes/game_runner.h"
+#include "app/game_runner.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -68,6 +68,9 @@ std::string usageText() {
          "  --screenshot FILE   write the last frame to a PNG at exit\n"
          "  --summary           print one JSON line describing the run at exit\n"
          "  --print-save        print every saved key as JSON, then exit\n"
+         "  --cloud-dir DIR     keep cloud backups in the folder DIR (any synced folder)\n"
+         "  --cloud-url URL     keep cloud backups in a WebDAV folder (https://...)\n"
+         "  --no-ads            the advertising is never ready\n"
          "  --help              show this text\n";
 }
 
@@ -91,6 +94,17 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
       o.summary = true;
     } else if (a == "--print-save") {
       o.printSave = true;
+    } else if (a == "--no-ads") {
+      o.noAds = true;
+    } else if (a == "--cloud-dir") {
+      if (!value(o.cloudDir) || o.cloudDir.empty()) return fail("--cloud-dir needs a directory");
+    } else if (a == "--cloud-url") {
+      if (!value(o.cloudUrl) || o.cloudUrl.empty()) {
+        return fail("--cloud-url needs an address, for example https://host/dav/wick/");
+      }
+      if (o.cloudUrl.rfind("https://", 0) != 0 && o.cloudUrl.rfind("http://", 0) != 0) {
+        return fail("--cloud-url needs an https:// address");
+      }
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--level") {
@@ -125,7 +139,8 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
   return o;
 }
 
-void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir) {
+void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
+                     const RunOptions& options) {
   std::error_code ec;
   std::filesystem::create_directories(saveDir, ec);
   engine.log().setFile(saveDir / "wick.log");
@@ -138,7 +153,21 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir) {
   engine.addSystem(std::make_unique<SaveReports>());
   engine.provide<AdService>(std::make_shared<LocalAdService>(engine));
   engine.addSystem(std::make_unique<AdTicker>());
-  installCloudStore(engine, saveDir);
+  const Settings& settings = gameSettings();
+  CloudOptions cloud;
+  cloud.backend = settings.cloudBackend;
+  cloud.dir = settings.cloudDir;
+  cloud.url = settings.cloudUrl;
+  cloud.credentials = settings.cloudCredentials;
+  if (!options.cloudDir.empty()) {
+    cloud.backend = "directory";
+    cloud.dir = options.cloudDir;
+  }
+  if (!options.cloudUrl.empty()) {
+    cloud.backend = "webdav";
+    cloud.url = options.cloudUrl;
+  }
+  installCloudStore(engine, saveDir, cloud);
   registerGameScenes(engine);
   _Singleton::Instance();
 }
@@ -233,7 +262,7 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
         [&engine](const std::string& url) { engine.log().info("would open " + url); });
   }
 
-  setUpGameEngine(engine, saveDir);
+  setUpGameEngine(engine, saveDir, o);
   if (!o.headless)
     engine.setAudio(makeMixerAudio([&engine](const std::string& l) { engine.log().info(l); }));
   applySoundSettings(engine);
