@@ -51,7 +51,7 @@ std::vector<std::string> SaveWriter::takeReports() {
 
 size_t SaveWriter::pending() const {
   std::lock_guard lock(mutex_);
-  return queue_.size();
+  return queue_.size() + inFlight_;
 }
 
 void SaveWriter::run() {
@@ -65,11 +65,13 @@ void SaveWriter::run() {
     std::vector<Item> batch;
     batch.swap(queue_);
     committing_ = true;
+    inFlight_ = batch.size();
     lock.unlock();
     std::string why;
     const Result result = commit_(batch, why);
     lock.lock();
     committing_ = false;
+    inFlight_ = 0;
     if (result == Result::Busy) {
       // Back in front of anything queued meanwhile; a newer value of a key wins.
       for (Item& item : queue_) keepNewest(batch, std::move(item));

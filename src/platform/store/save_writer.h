@@ -44,7 +44,7 @@ class SaveWriter {
   // Commits what is still queued (a busy store is retried for up to kExitPatienceMs), then
   // ends the thread; later values are refused. Called by the destructor too.
   void stop();
-  // Values waiting to be committed.
+  // Values waiting to be committed, those of a commit under way included.
   size_t pending() const;
 
   // How long the last attempts may take when the game ends and the store stays busy.
@@ -66,6 +66,7 @@ class SaveWriter {
   std::vector<std::string> reports_;
   bool busyReported_ = false;
   bool committing_ = false;
+  size_t inFlight_ = 0;  // values of the batch being committed
   bool stop_ = false;
   std::thread thread_;
 };
