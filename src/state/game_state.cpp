@@ -1,8 +1,9 @@
 #include "state/game_state.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <nlohmann/json.hpp>
+
+#include "platform/engine/asset_dir.h"
+#include "platform/engine/text_file.h"
 
 namespace wick {
 
@@ -39,59 +40,9 @@ const char* menuSelectName(_Singleton::MenuSelect m) {
 }
 
 std::filesystem::path assetDir() {
-  if (const char* env = std::getenv("WICK_ASSETS"); env && *env) return env;
-  return WICK_ASSET_DIR;
-}
-
-MenuItems MenuItems::load(const std::filesystem::path& file, std::string* error) {
-  MenuItems out;
-  auto fail = [&](const std::string& what) {
-    if (error) *error = file.string() + ": " + what;
-    return MenuItems{};
-  };
-  std::ifstream in(file);
-  if (!in) return fail("cannot be read");
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded()) return fail("is not valid JSON");
-  if (!j.is_object()) return fail("must hold an object");
-  if (j.contains("SheetName") && j["SheetName"].is_string()) out.SheetName = j["SheetName"];
-  if (j.contains("WorksheetName") && j["WorksheetName"].is_string())
-    out.WorksheetName = j["WorksheetName"];
-  if (!j.contains("dataArray")) return out;  // an enabled table without rows has none
-  const auto& rows = j["dataArray"];
-  if (!rows.is_array()) return fail("field dataArray must be an array");
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const auto& r = rows[i];
-    const std::string at = "dataArray[" + std::to_string(i) + "]";
-    if (!r.is_object()) return fail(at + " must be an object");
-    MenuItemsData d;
-    for (auto [key, field] :
-         {std::pair{"currentlevel", &d.currentlevel}, std::pair{"breaker", &d.breaker},
-          std::pair{"timerbomb", &d.timerbomb}, std::pair{"pencil", &d.pencil}}) {
-      if (!r.contains(key)) continue;
-      const auto& v = r[key];
-      if (!v.is_number_integer()) return fail(at + "." + key + " must be an integer");
-      const auto n = v.get<int64_t>();
-      if (n < 0 || n > 1000000) return fail(at + "." + key + " is out of range");
-      *field = static_cast<int32_t>(n);
-    }
-    out.dataArray.push_back(d);
-  }
-  return out;
-}
-
-const MenuItems& MenuItems::shared() {
-  static const MenuItems table = [] {
-    std::string error;
-    MenuItems t = load(assetDir() / "menu_items.json", &error);
-    if (!error.empty()) {
-      if (Engine* e = Engine::current()) {
-        e->log().warn(error);
-      }
-    }
-    return t;
-  }();
-  return table;
+  // Without any folder the loaders name the missing files under the installed place.
+  if (auto dir = findAssetDir()) return *dir;
+  return executableDir() / "../share/wick";
 }
 
 const MenuItemsData* MenuItems::row(int level) const {
