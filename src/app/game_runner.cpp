@@ -34,16 +34,6 @@ bool parseNumber(const std::string& s, T& out) {
   return ec == std::errc() && p == last;
 }
 
-// Advances the advertising stand-in on the game clock.
-class AdTicker : public System {
- public:
-  void afterFrame(Engine& engine) override {
-    if (auto* ads = dynamic_cast<LocalAdService*>(engine.service<AdService>())) {
-      ads->update(engine.clock().frameTime);
-    }
-  }
-};
-
 }  // namespace
 
 std::string usageText() {
@@ -140,8 +130,10 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
   auto store = std::make_shared<SaveStore>(
       SaveStore::open(saveDir, [&engine](const std::string& line) { engine.log().warn(line); }));
   engine.provide<SaveStore>(store);
-  engine.provide<AdService>(std::make_shared<LocalAdService>(engine));
-  engine.addSystem(std::make_unique<AdTicker>());
+  LocalAdService& ads = installAdService(engine);
+  ads.available = gameSettings().adsEnabled && !options.noAds;
+  // The stand-in network advertises the game's own levels.
+  ads.house = {"Wick", "80 levels of fire and wax: light every candle", "FireBall_0"};
   const Settings& settings = gameSettings();
   CloudOptions cloud;
   cloud.backend = settings.cloudBackend;
