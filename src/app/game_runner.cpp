@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "platform/audio/audio.h"
+#include "platform/engine/asset_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/render/front_end.h"
@@ -36,6 +37,10 @@ bool parseNumber(const std::string& s, T& out) {
 
 }  // namespace
 
+std::string versionText() {
+  return std::string("wick ") + WICK_VERSION;
+}
+
 std::string usageText() {
   return "usage: wick [options]\n"
          "  --headless          run without a window or sound; frames are 1/60 s (deterministic)\n"
@@ -53,6 +58,7 @@ std::string usageText() {
          "  --cloud-dir DIR     keep cloud backups in the folder DIR (any synced folder)\n"
          "  --cloud-url URL     keep cloud backups in a WebDAV folder (https://...)\n"
          "  --no-ads            the advertising is never ready\n"
+         "  --version           print the version\n"
          "  --help              show this text\n";
 }
 
@@ -89,6 +95,8 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
       }
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--level") {
       if (!value(v) || !parseNumber(v, o.level)) return fail("--level needs a level number");
       if (o.level < 1 || o.level > 80) return fail("unknown level " + v + " (levels are 1..80)");
@@ -207,11 +215,20 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     out << usageText();
     return 0;
   }
+  if (o.version) {
+    out << versionText() << "\n";
+    return 0;
+  }
   const std::filesystem::path saveDir =
       o.saveDir.empty() ? defaultSaveDir() : std::filesystem::path(o.saveDir);
   if (o.printSave) {
     out << saveDumpJson(saveDir) << "\n";
     return 0;
+  }
+  // Nothing can be played without the data folder: say where it was looked for, save nothing.
+  if (std::string tried; !findAssetDir(&tried)) {
+    err << "wick: no data folder found (looked in " << tried << ")\n";
+    return 2;
   }
   std::optional<InputScript> script;
   if (!o.script.empty()) {

@@ -29,10 +29,14 @@ struct RunOptions {
   std::string cloudDir;  // --cloud-dir: back up to this folder
   std::string cloudUrl;  // --cloud-url: back up to this WebDAV folder
   bool noAds = false;    // --no-ads: the advertising is never ready
+  bool version = false;
 };
 
 // Parses the command line; nullopt with `error` set on a bad argument.
 std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std::string* error);
+
+// The version line, as --version prints it ("wick 1.2.3").
+std::string versionText();
 
 // The --help text.
 std::string usageText();

@@ -192,7 +192,7 @@ void DirectoryCloudStore::setString(const std::string& key, const std::string& v
 
 std::optional<std::string> DirectoryCloudStore::getString(const std::string& key) {
   const fs::path file = fileOf(key);
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const bool missing = errno == ENOENT || errno == ENOTDIR;
     if (!missing) engine_.log().warn("cloud store: " + file.string() + ": " + errnoText());
