@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "content/content.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/asset_dir.h"
 #include "platform/engine/engine.h"
@@ -131,6 +132,7 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
 
 void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
                      const RunOptions& options) {
+  registerGameContent();
   std::error_code ec;
   std::filesystem::create_directories(saveDir, ec);
   engine.log().setFile(saveDir / "wick.log");
@@ -240,6 +242,8 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
   }
 
+  // The window paints every sprite as it opens: the game's pictures must be known first.
+  registerGameContent();
   Engine::Options eo;
   eo.seed = o.seed;
   eo.headless = o.headless;

@@ -121,8 +121,6 @@ std::vector<std::string> DrawingManager::splitTags(const std::string& text) {
 
 void DrawingManager::onStart() {
   Engine& e = engine();
-  const int onDraw = e.layerIndex("OnDraw");
-  if (onDraw >= 0) e.setLayerCollision(onDraw, onDraw, false);
   mousePointer = e.find("MousePointer");
   if (mousePointer) {
     pointerCollider_ = mousePointer->getComponent<CircleCollider>();

@@ -1,5 +1,6 @@
 #include "scenes/level_scene.h"
 
+#include "content/content.h"
 #include "platform/services/settings.h"
 #include "platform/ui/widgets.h"
 
@@ -40,9 +41,7 @@ void buildLevelScene(Engine& engine) {
 void registerGameScenes(Engine& engine) {
   engine.registerScene(kTitleScene, 0, buildTitleScene);
   engine.registerScene(kLevelScene, 1, buildLevelScene);
-  // Strokes being drawn and the pointer never push each other.
-  const int onDraw = engine.layerIndex("OnDraw");
-  engine.setLayerCollision(onDraw, onDraw, false);
+  installGameLayers(engine);
 }
 
 }  // namespace wick

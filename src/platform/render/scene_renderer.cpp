@@ -6,7 +6,7 @@
 
 #include "platform/art/sprites.h"
 #include "platform/engine/components.h"
-#include "platform/render/icons.h"
+#include "platform/render/drawn_icons.h"
 #include "platform/ui/widgets.h"
 
 namespace wick {
@@ -94,20 +94,6 @@ bool isWidget(SceneRenderer::Kind k) {
 
 }  // namespace
 
-// ---- Bands ----
-
-int drawBandOf(std::string_view layer) {
-  // Back to front: scenery, guides and machine parts, the pieces, the goal, strokes,
-  // bombs, the fire, effects.
-  static constexpr std::array<std::string_view, 15> kBands{
-      "Default", "Title", "Guide", "Engine",  "Pieces",  "Glass", "Candle", "Drawing",
-      "OnDraw",  "Bombs", "Fire",  "Effects", "Pointer", "Catch", "UI"};
-  for (size_t i = 0; i < kBands.size(); ++i) {
-    if (kBands[i] == layer) return static_cast<int>(i);
-  }
-  return static_cast<int>(kBands.size());  // other layers: in front of the named ones
-}
-
 // ---- Spaces ----
 
 Point SceneRenderer::Space::toPixels(Vec2 p) const {
@@ -167,7 +153,7 @@ void SceneRenderer::collect(const Engine& engine) {
   const int uiLayer = engine.layerIndex("UI");
   std::array<int, Engine::kLayerCount> bands{};
   for (int i = 0; i < Engine::kLayerCount; ++i) {
-    bands[static_cast<size_t>(i)] = drawBandOf(engine.layerName(i));
+    bands[static_cast<size_t>(i)] = engine.drawBand(i);
   }
   size_t index = 0;
   engine.forEachObject([&](const GameObject& o) {
@@ -530,7 +516,7 @@ void SceneRenderer::drawSpriteWidget(const Component& c, const Space& space, Dra
     out.rect({p.x - w * 0.5f, p.y - h * 0.5f}, w, h, tint);
     return;
   }
-  if (drawBuiltInIcon(sprite, p, w, h, tint, out)) return;
+  if (drawRegisteredIcon(sprite, p, w, h, tint, out)) return;
   for (const FrameSprite& f : kFrames) {
     if (f.name != sprite) continue;
     const Vec2 native = spriteSize(sprite);
