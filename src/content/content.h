@@ -6,8 +6,8 @@ namespace wick {
 
 class Engine;
 
-// Registers every sprite, drawn icon and clip of the game, once per process (later calls do
-// nothing). Call before a window, a sprite registry or a sound backend is made.
+// Registers every sprite, drawn icon, clip and render look of the game, once per process (later
+// calls do nothing). Call before a window, a sprite registry or a sound backend is made.
 void registerGameContent();
 
 // Names the engine's layers, sets their draw order and the collision matrix. Call on a fresh
@@ -18,5 +18,6 @@ void installGameLayers(Engine& engine);
 void registerGameSprites();
 void registerGameIcons();
 void registerGameClips();
+void registerGameLooks();
 
 }  // namespace wick

@@ -1,11 +1,13 @@
 // The game's layers: their names (the index is the physics filter bit), the order the world
-// draws them in, and which of them touch each other.
+// draws them in, which of them touch each other, and how the renderer dresses them.
 
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "content/content.h"
 #include "platform/engine/engine.h"
+#include "platform/render/render_looks.h"
 
 namespace wick {
 
@@ -33,6 +35,20 @@ constexpr std::string_view kUntouchedWhileDrawing[] = {
 
 }  // namespace
 
+void registerGameLooks() {
+  RenderLooks looks;
+  looks.cardLayers = {"Pieces", "Engine"};
+  looks.glassLayers = {"Glass"};
+  looks.glassTag = "Glass";
+  looks.cardTexture = "Solid";
+  looks.glassTexture = "Glass";
+  looks.pencilLayers = {"Drawing", "OnDraw"};
+  // Menu frames and buttons keep their borders when stretched (borders in the sprites' own
+  // pixels).
+  looks.frames = {{"Panel", 48.0f}, {"Window", 68.0f}, {"MenuBG", 48.0f}, {"Button", 44.0f}};
+  setRenderLooks(std::move(looks));
+}
+
 void installGameLayers(Engine& engine) {
   engine.setLayerNames(kLayers);
   engine.setDrawOrder(kDrawOrder);
@@ -52,6 +68,7 @@ void registerGameContent() {
     registerGameSprites();
     registerGameIcons();
     registerGameClips();
+    registerGameLooks();
   });
 }
 
