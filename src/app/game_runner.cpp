@@ -36,16 +36,6 @@ bool parseNumber(const std::string& s, T& out) {
   return ec == std::errc() && p == last;
 }
 
-// Advances the advertising stand-in on the game clock.
-class AdTicker : public System {
- public:
-  void afterFrame(Engine& engine) override {
-    if (auto* ads = dynamic_cast<LocalAdService*>(engine.service<AdService>())) {
-      ads->update(engine.clock().frameTime);
-    }
-  }
-};
-
 // What the save store's writer thread has to say goes to the log on the frame thread.
 class SaveReports : public System {
  public:
@@ -161,8 +151,10 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
   store->startWriter();
   engine.provide<SaveStore>(store);
   engine.addSystem(std::make_unique<SaveReports>());
-  engine.provide<AdService>(std::make_shared<LocalAdService>(engine));
-  engine.addSystem(std::make_unique<AdTicker>());
+  LocalAdService& ads = installAdService(engine);
+  ads.available = gameSettings().adsEnabled && !options.noAds;
+  // The stand-in network advertises the game's own levels.
+  ads.house = {"Wick", "80 levels of fire and wax: light every candle", "FireBall_0"};
   const Settings& settings = gameSettings();
   CloudOptions cloud;
   cloud.backend = settings.cloudBackend;
