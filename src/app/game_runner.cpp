@@ -36,13 +36,11 @@ bool parseNumber(const std::string& s, T& out) {
   return ec == std::errc() && p == last;
 }
 
-// Advances the advertising stand-in on the game clock.
-class AdTicker : public System {
+// What the save store's writer thread has to say goes to the log on the frame thread.
+class SaveReports : public System {
  public:
   void afterFrame(Engine& engine) override {
-    if (auto* ads = dynamic_cast<LocalAdService*>(engine.service<AdService>())) {
-      ads->update(engine.clock().frameTime);
-    }
+    if (auto* store = engine.service<SaveStore>()) store->deliverReports();
   }
 };
 
@@ -149,9 +147,14 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
   installSettings(engine, saveDir);
   auto store = std::make_shared<SaveStore>(
       SaveStore::open(saveDir, [&engine](const std::string& line) { engine.log().warn(line); }));
+  // Saves are committed on a thread of their own: no frame waits for the disk or a lock.
+  store->startWriter();
   engine.provide<SaveStore>(store);
-  engine.provide<AdService>(std::make_shared<LocalAdService>(engine));
-  engine.addSystem(std::make_unique<AdTicker>());
+  engine.addSystem(std::make_unique<SaveReports>());
+  LocalAdService& ads = installAdService(engine);
+  ads.available = gameSettings().adsEnabled && !options.noAds;
+  // The stand-in network advertises the game's own levels.
+  ads.house = {"Wick", "80 levels of fire and wax: light every candle", "FireBall_0"};
   const Settings& settings = gameSettings();
   CloudOptions cloud;
   cloud.backend = settings.cloudBackend;
