@@ -1,6 +1,7 @@
 // The record's defaults and the loading of saved progress into it.
 
 #include "game_fixture.h"
+#include "level/level_catalog.h"
 
 namespace wick::testing {
 namespace {
@@ -103,11 +104,13 @@ TEST_F(SavedProgressTest, ArraysOfAnotherLengthAreTakenAsStoredAndReadSafely) {
   EXPECT_EQ(intAt(r.playerMaxScoreRecord, 30), 0);
   setFlagAt(r.LevelCleared, 30, true);
   EXPECT_EQ(r.LevelCleared.size(), 2u);
-  // The title and its arrows cope with such a record.
+  // The title and its arrows cope with such a record; a level without a file gives
+  // way to one below it that has one.
   r.currentLevel = 30;
   engine.loadSceneNow(kTitleScene);
   frames(3);
-  EXPECT_EQ(r.currentLevel, 30);
+  EXPECT_LE(r.currentLevel, 30);
+  EXPECT_TRUE(levelCatalog().playable(r.currentLevel)) << r.currentLevel;
 }
 
 }  // namespace
