@@ -119,7 +119,8 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
       if (!value(v) || !parseNumber(v, o.level)) return fail("--level needs a level number");
       if (o.level < 1 || o.level > 80) return fail("unknown level " + v + " (levels are 1..80)");
     } else if (a == "--level-file") {
-      if (!value(o.levelFile) || o.levelFile.empty()) return fail("--level-file needs a file");
+      if (!value(o.levelFile) || o.levelFile.empty() || o.levelFile.rfind("--", 0) == 0)
+        return fail("--level-file needs a file");
     } else if (a == "--check-level") {
       // Every argument up to the next option is a file.
       while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0)
