@@ -77,10 +77,10 @@ void GameStartSystem::onSignIn(bool success, const std::string& error) {
 
 // ---- Every frame ----
 
-// The right arrow leads on from a cleared level, up to `maximumLevel`, and only to a
-// level that has a file.
+// The right arrow leads on from a cleared level, up to `maximumLevel` (a level past it,
+// reached through next-level, steps no further), and only to a level that has a file.
 bool GameStartSystem::canGoForward(const _Singleton& s) {
-  return flagAt(s.LevelCleared, s.currentLevel) && s.currentLevel != s.maximumLevel &&
+  return flagAt(s.LevelCleared, s.currentLevel) && s.currentLevel < s.maximumLevel &&
          levelCatalog().playable(s.currentLevel + 1);
 }
 
