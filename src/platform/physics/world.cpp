@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/physics/stroke_pieces.h"
+
 namespace wick::physics {
 namespace {
 
@@ -1089,11 +1091,7 @@ void World::compactStroke(ColliderId id) {
   if (m.deferIfLocked([this, id] { compactStroke(id); })) return;
   ColliderSlot* c = m.colliderSlot(id);
   if (c == nullptr || c->kind != ShapeKind::Polygon || !c->strokeForm) return;
-  std::vector<ConvexPiece> quads;
-  for (const Part& p : c->parts) {
-    if (p.fixture != nullptr) quads.push_back(p.piece);
-  }
-  const std::vector<ConvexPiece> merged = mergeStrokeQuads(quads);
+  const std::vector<ConvexPiece> merged = strokePieces(c->minus, c->plus);
   m.replacePieces(*c, id.index, merged);
   c->strokeForm = false;
   c->minus.clear();
