@@ -46,6 +46,7 @@ void registerGameLooks() {
   // Menu frames and buttons keep their borders when stretched (borders in the sprites' own
   // pixels).
   looks.frames = {{"Panel", 48.0f}, {"Window", 68.0f}, {"MenuBG", 48.0f}, {"Button", 44.0f}};
+  looks.windowIcon = "AppIcon";
   setRenderLooks(std::move(looks));
 }
 

@@ -28,6 +28,8 @@ struct RenderLooks {
   // Lines on these layers get a graphite pass along one side.
   std::vector<std::string> pencilLayers;
   std::vector<FrameSprite> frames;
+  // The sprite a window shows as its icon.
+  std::string windowIcon;
 };
 
 // Replaces the looks every scene renderer uses. Set at start-up, before drawing.
