@@ -2,12 +2,13 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DWICK_WERROR=ON
 endif
 
-.PHONY: deps configure build play test asan-test bench format clean
+.PHONY: deps configure build play test asan-test bench install package format clean
 
 deps:
 	@./scripts/install-deps
@@ -31,6 +32,14 @@ asan-test: deps
 
 bench: build
 	./$(BUILD)/wick_bench
+
+# `make install PREFIX=/opt/wick DESTDIR=/tmp/stage`: DESTDIR is honoured as usual.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package in $(BUILD)/packages/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 format:
 	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

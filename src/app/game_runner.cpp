@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "platform/audio/audio.h"
+#include "platform/engine/asset_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/render/front_end.h"
@@ -46,6 +47,10 @@ class AdTicker : public System {
 
 }  // namespace
 
+std::string versionText() {
+  return std::string("wick ") + WICK_VERSION;
+}
+
 std::string usageText() {
   return "usage: wick [options]\n"
          "  --headless          run without a window or sound; frames are 1/60 s (deterministic)\n"
@@ -60,6 +65,10 @@ std::string usageText() {
          "  --screenshot FILE   write the last frame to a PNG at exit\n"
          "  --summary           print one JSON line describing the run at exit\n"
          "  --print-save        print every saved key as JSON, then exit\n"
+         "  --cloud-dir DIR     keep cloud backups in the folder DIR (any synced folder)\n"
+         "  --cloud-url URL     keep cloud backups in a WebDAV folder (https://...)\n"
+         "  --no-ads            the advertising is never ready\n"
+         "  --version           print the version\n"
          "  --help              show this text\n";
 }
 
@@ -83,8 +92,21 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
       o.summary = true;
     } else if (a == "--print-save") {
       o.printSave = true;
+    } else if (a == "--no-ads") {
+      o.noAds = true;
+    } else if (a == "--cloud-dir") {
+      if (!value(o.cloudDir) || o.cloudDir.empty()) return fail("--cloud-dir needs a directory");
+    } else if (a == "--cloud-url") {
+      if (!value(o.cloudUrl) || o.cloudUrl.empty()) {
+        return fail("--cloud-url needs an address, for example https://host/dav/wick/");
+      }
+      if (o.cloudUrl.rfind("https://", 0) != 0 && o.cloudUrl.rfind("http://", 0) != 0) {
+        return fail("--cloud-url needs an https:// address");
+      }
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--level") {
       if (!value(v) || !parseNumber(v, o.level)) return fail("--level needs a level number");
       if (o.level < 1 || o.level > 80) return fail("unknown level " + v + " (levels are 1..80)");
@@ -117,7 +139,8 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
   return o;
 }
 
-void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir) {
+void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
+                     const RunOptions& options) {
   std::error_code ec;
   std::filesystem::create_directories(saveDir, ec);
   engine.log().setFile(saveDir / "wick.log");
@@ -127,7 +150,21 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir) {
   engine.provide<SaveStore>(store);
   engine.provide<AdService>(std::make_shared<LocalAdService>(engine));
   engine.addSystem(std::make_unique<AdTicker>());
-  installCloudStore(engine, saveDir);
+  const Settings& settings = gameSettings();
+  CloudOptions cloud;
+  cloud.backend = settings.cloudBackend;
+  cloud.dir = settings.cloudDir;
+  cloud.url = settings.cloudUrl;
+  cloud.credentials = settings.cloudCredentials;
+  if (!options.cloudDir.empty()) {
+    cloud.backend = "directory";
+    cloud.dir = options.cloudDir;
+  }
+  if (!options.cloudUrl.empty()) {
+    cloud.backend = "webdav";
+    cloud.url = options.cloudUrl;
+  }
+  installCloudStore(engine, saveDir, cloud);
   registerGameScenes(engine);
   _Singleton::Instance();
 }
@@ -186,11 +223,20 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     out << usageText();
     return 0;
   }
+  if (o.version) {
+    out << versionText() << "\n";
+    return 0;
+  }
   const std::filesystem::path saveDir =
       o.saveDir.empty() ? defaultSaveDir() : std::filesystem::path(o.saveDir);
   if (o.printSave) {
     out << saveDumpJson(saveDir) << "\n";
     return 0;
+  }
+  // Nothing can be played without the data folder: say where it was looked for, save nothing.
+  if (std::string tried; !findAssetDir(&tried)) {
+    err << "wick: no data folder found (looked in " << tried << ")\n";
+    return 2;
   }
   std::optional<InputScript> script;
   if (!o.script.empty()) {
@@ -222,7 +268,7 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
         [&engine](const std::string& url) { engine.log().info("would open " + url); });
   }
 
-  setUpGameEngine(engine, saveDir);
+  setUpGameEngine(engine, saveDir, o);
   if (!o.headless)
     engine.setAudio(makeMixerAudio([&engine](const std::string& l) { engine.log().info(l); }));
   applySoundSettings(engine);

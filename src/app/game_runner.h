@@ -26,10 +26,17 @@ struct RunOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool help = false;
+  std::string cloudDir;  // --cloud-dir: back up to this folder
+  std::string cloudUrl;  // --cloud-url: back up to this WebDAV folder
+  bool noAds = false;    // --no-ads: the advertising is never ready
+  bool version = false;
 };
 
 // Parses the command line; nullopt with `error` set on a bad argument.
 std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std::string* error);
+
+// The version line, as --version prints it ("wick 1.2.3").
+std::string versionText();
 
 // The --help text.
 std::string usageText();
@@ -39,7 +46,9 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // Sets up an engine the way the game runs it (scenes, services, layers) without a
 // loop; tests drive it frame by frame.
-void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir);
+// Command-line choices override the settings file without being saved into it.
+void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
+                     const RunOptions& options = {});
 
 // One JSON line describing the state of the run (the --summary line).
 std::string summaryLine(Engine& engine, int framesRun);

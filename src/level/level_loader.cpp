@@ -12,6 +12,7 @@
 #include "level/fracture.h"
 #include "level/mechanisms.h"
 #include "platform/engine/components.h"
+#include "platform/engine/text_file.h"
 #include "state/game_state.h"
 
 namespace wick {
@@ -341,15 +342,10 @@ const char* layerOf(PieceKind k) {
 
 std::optional<LevelData> parseLevel(const std::string& text, const std::string& source,
                                     int expectedLevel, std::string* error) {
-  json j;
+  const std::optional<json> parsed = parseJsonText(text, source, error);
+  if (!parsed) return std::nullopt;
   try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    if (error) *error = source + ": not valid JSON near byte " + std::to_string(e.byte);
-    return std::nullopt;
-  }
-  try {
-    return readLevel(j, expectedLevel);
+    return readLevel(*parsed, expectedLevel);
   } catch (const Fail& f) {
     if (error) *error = source + ": " + (f.where.empty() ? "" : f.where + ": ") + f.what;
   } catch (const json::exception& e) {
@@ -360,14 +356,9 @@ std::optional<LevelData> parseLevel(const std::string& text, const std::string& 
 
 std::optional<LevelData> loadLevelFile(const std::filesystem::path& file, int expectedLevel,
                                        std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = file.string() + ": cannot be read";
-    return std::nullopt;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parseLevel(ss.str(), file.string(), expectedLevel, error);
+  std::string text;
+  if (readTextFile(file, kMaxContentBytes, text, error) != ReadResult::Ok) return std::nullopt;
+  return parseLevel(text, file.string(), expectedLevel, error);
 }
 
 std::filesystem::path levelFilePath(int level) {

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/asset_dir.h"
+#include "platform/engine/text_file.h"
+
 namespace wick {
 
 _Singleton& _Singleton::Instance() {
@@ -39,8 +42,9 @@ const char* menuSelectName(_Singleton::MenuSelect m) {
 }
 
 std::filesystem::path assetDir() {
-  if (const char* env = std::getenv("WICK_ASSETS"); env && *env) return env;
-  return WICK_ASSET_DIR;
+  // Without any folder the loaders name the missing files under the installed place.
+  if (auto dir = findAssetDir()) return *dir;
+  return executableDir() / "../share/wick";
 }
 
 MenuItems MenuItems::load(const std::filesystem::path& file, std::string* error) {
@@ -49,10 +53,18 @@ MenuItems MenuItems::load(const std::filesystem::path& file, std::string* error)
     if (error) *error = file.string() + ": " + what;
     return MenuItems{};
   };
-  std::ifstream in(file);
-  if (!in) return fail("cannot be read");
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded()) return fail("is not valid JSON");
+  std::string text;
+  std::string why;
+  if (readTextFile(file, kMaxContentBytes, text, &why) != ReadResult::Ok) {
+    if (error) *error = why;
+    return MenuItems{};
+  }
+  const std::optional<nlohmann::json> parsed = parseJsonText(text, file.string(), &why);
+  if (!parsed) {
+    if (error) *error = why;
+    return MenuItems{};
+  }
+  const nlohmann::json& j = *parsed;
   if (!j.is_object()) return fail("must hold an object");
   if (j.contains("SheetName") && j["SheetName"].is_string()) out.SheetName = j["SheetName"];
   if (j.contains("WorksheetName") && j["WorksheetName"].is_string())

@@ -123,7 +123,7 @@ struct MenuItems {
   const MenuItemsData* row(int level) const;
 };
 
-// Where the game's content lives (WICK_ASSETS overrides the built-in folder).
+// Where the game's content lives (see findAssetDir: installed tree, WICK_ASSETS, build tree).
 std::filesystem::path assetDir();
 
 }  // namespace wick

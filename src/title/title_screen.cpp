@@ -5,6 +5,7 @@
 #include "platform/services/settings.h"
 #include "platform/services/signin.h"
 #include "platform/ui/widgets.h"
+#include "state/cloud_record.h"
 #include "state/saved_progress.h"
 #include "title/skins.h"
 
@@ -33,10 +34,11 @@ void GameStartSystem::onCreate() {
   LoadSavedProgress(_Singleton::Instance(), progressStore());
   // The sound settings hold from the first screen on.
   applySoundSettings(engine());
-  // The cloud stand-in keeps its texts beside the save, so a backup outlives the run.
+  // Without a store of its own the cloud folder sits beside the save, so a backup
+  // outlives the run.
   if (!engine().service<CloudStore>()) {
     const std::filesystem::path db = progressStore().filePath();
-    if (!db.empty()) installCloudStore(engine(), db.parent_path());
+    if (!db.empty()) installCloudStore(engine(), db.parent_path(), CloudOptions{});
   }
 }
 
@@ -161,8 +163,42 @@ void GameStartSystem::closeConfirmWindow() {
 }
 
 void GameStartSystem::ConfirmWindow() {
-  // The backup and the restore come with the cloud record; until then "yes" does
-  // what "no" would not: nothing at all.
+  _Singleton& s = _Singleton::Instance();
+  if (s.confirmWindowMessage == "Device to Cloud") {
+    _SingletonCloud cloud;
+    cloud.currentLevel = s.currentLevel;
+    cloud.LevelCleared = s.LevelCleared;
+    cloud.playerMaxScoreRecord = s.playerMaxScoreRecord;
+    cloud.TutorialOnce = s.TutorialOnce;
+    cloudStore().setString(s.kKeySingleton, CloudRecordToJson(cloud));
+    closeCloudWindow();
+    closeConfirmWindow();
+  } else if (s.confirmWindowMessage == "Cloud to Device") {
+    const std::optional<std::string> text = cloudStore().getString(s.kKeySingleton);
+    if (!text) {
+      engine().log().info("Restore: the cloud holds no backup yet");
+      return;
+    }
+    // The whole text is checked before anything changes: a bad backup leaves the
+    // record, the save and the open window as they are.
+    std::string error;
+    const std::optional<_SingletonCloud> cloud = ReadCloudRecord(*text, &error);
+    if (!cloud) {
+      engine().log().warn("Restore: the cloud backup is not usable: " + error);
+      return;
+    }
+    s.currentLevel = cloud->currentLevel;
+    s.LevelCleared = cloud->LevelCleared;
+    s.playerMaxScoreRecord = cloud->playerMaxScoreRecord;
+    s.TutorialOnce = cloud->TutorialOnce;
+    SaveStore& store = progressStore();
+    store.saveInt("currentLevel", s.currentLevel);
+    store.saveBoolArray("LevelCleared", s.LevelCleared);
+    store.saveIntArray("playerMaxScoreRecord", s.playerMaxScoreRecord);
+    store.saveInt("playerMaxScoreSUMRecord", s.playerMaxScoreSUMRecord);
+    store.saveBoolArray("TutorialOnce", s.TutorialOnce);
+    engine().loadScene(0);
+  }
 }
 
 // ---- Title displays ----

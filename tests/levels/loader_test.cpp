@@ -23,7 +23,7 @@ TEST(LevelLoader, MalformedFilesNameTheFileAndTheField) {
     std::string error;
   };
   const Case cases[] = {
-      {"{", "level_07.json: not valid JSON near byte"},
+      {"{", "level_07.json: not valid JSON at byte"},
       {"[]", "level_07.json: must hold an object"},
       {R"({"pieces": 3})", "level_07.json: pieces: must be a list"},
       {R"({"title": "x"})", "level_07.json: pieces: is missing"},

@@ -256,12 +256,11 @@ TEST_F(TitleTest, TheFireBallLightsTheTitleCandleAndNothingElse) {
   EXPECT_LT(object("TitleFireBall").position().y, -5.0f) << "it rolled off and fell away";
 }
 
-TEST_F(TitleTest, TheCloudStoreKeepsItsTextsBesideTheSave) {
+TEST_F(TitleTest, TheCloudFolderSitsBesideTheSaveByDefault) {
   loadTitle();
   frames(60);
   cloudStore().setString("kKeySingleton", "{}");
-  frames(60);
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "cloud.json"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "cloud" / "kKeySingleton"));
 }
 
 }  // namespace

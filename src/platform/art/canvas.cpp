@@ -450,17 +450,28 @@ Image Canvas::capture() {
   return img;
 }
 
-bool Canvas::savePng(const std::string& path) {
-  Image img = capture();
-  if (img.rgba.empty()) return false;
-  std::unique_ptr<SDL_Surface, SurfaceDeleter> surf(SDL_CreateRGBSurfaceWithFormatFrom(
-      img.rgba.data(), img.w, img.h, 32, img.w * 4, SDL_PIXELFORMAT_RGBA32));
-  if (!surf) {
-    SDL_Log("art: cannot wrap pixels for %s: %s", path.c_str(), SDL_GetError());
+bool writePng(const Image& image, const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
     return false;
-  }
+  };
+  if (image.rgba.empty()) return fail("no picture to write to " + path);
+  // SDL only reads the pixels here; the surface borrows them without a copy.
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surf(
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.rgba.data()), image.w, image.h,
+                                         32, image.w * 4, SDL_PIXELFORMAT_RGBA32),
+      SDL_FreeSurface);
+  if (!surf) return fail("cannot wrap pixels for " + path + ": " + SDL_GetError());
   if (IMG_SavePNG(surf.get(), path.c_str()) != 0) {
-    SDL_Log("art: cannot write %s: %s", path.c_str(), IMG_GetError());
+    return fail("cannot write " + path + ": " + IMG_GetError());
+  }
+  return true;
+}
+
+bool Canvas::savePng(const std::string& path) {
+  std::string error;
+  if (!writePng(capture(), path, &error)) {
+    SDL_Log("art: %s", error.c_str());
     return false;
   }
   return true;

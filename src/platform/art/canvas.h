@@ -46,6 +46,9 @@ enum class TextAnchor {
 inline constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+// Writes a picture to a PNG file; false with `error` set on failure. Needs no renderer.
+bool writePng(const Image& image, const std::string& path, std::string* error);
+
 // Owns an SDL renderer (and, off screen, its target surface) plus textures made for it.
 class Canvas {
  public:

@@ -484,4 +484,77 @@ void paintTimerBomb(Painter& pt, int skin) {
   drawBomb(pt, {120, 142}, 86, skin, true);
 }
 
+// ---- The application icon ----
+
+void paintAppIcon(Painter& pt, int) {
+  // A paper tile holding a lit candle, with the fire ball rolling in from the left: the
+  // whole game in one picture. Shapes are bold so that the 16-pixel icon still reads.
+  const float w = pt.width(), h = pt.height();
+  const V2 mid{w / 2, h / 2};
+  const float half = w / 2 - 10, corner = w * 0.18f;
+  auto tile = [&](V2 p) { return sdBox(p, mid, {half, half}, corner); };
+  shadowUnder(pt, pt.all(), tile, {0, 5}, 6, 0.35f);
+  pt.fill(pt.all(), tile, [&](V2 p) { return shade(paperAt(pt, p, 1), vignette(p, w, h, 0.25f)); });
+  pt.fill(
+      pt.all(), [&](V2 p) { return std::abs(tile(p)) - 3.5f; }, pal::kInk);
+
+  // The candle, right of centre, in its brass dish.
+  const float cx = 166, top = 118, bottom = 206, hw = 24;
+  auto dish = [&](V2 p) { return sdEllipse(p, {cx, bottom + 6}, {44, 12}); };
+  inked(pt, around({cx, bottom + 6}, 60, 24), dish, {.fill = pal::kGold, .line = 5});
+  auto body = [&](V2 p) {
+    float d = sdBox(p, {cx, (top + bottom) / 2}, {hw, (bottom - top) / 2}, 4);
+    d = std::min(d, sdTaper(p, {cx - 12, top}, {cx - 12, top + 26}, 5, 4));
+    d = std::min(d, sdTaper(p, {cx + 10, top}, {cx + 10, top + 40}, 5.5f, 4.5f));
+    return d;
+  };
+  inked(pt, {cx - hw - 10, top - 10, cx + hw + 10, bottom + 6}, body,
+        {.fill = hex(0xf6efdc), .line = 5, .rimShade = 0.12f});
+  const V2 wickTip{cx + 1, top - 16};
+  pt.fill(
+      around(wickTip, 10, 20),
+      [&](V2 p) {
+        return sdSegment(p, {cx, top}, wickTip) - 3.f;
+      },
+      pal::kInk);
+  // The candle's flame: a teardrop rising from the wick.
+  const V2 root = wickTip + V2{0, -4};
+  auto drop = [&](V2 p, float r, float height) {
+    const float k = clamp01((root.y - p.y) / height);
+    const float halfW = r * std::sqrt(1 - k) * (1 + 0.8f * k);
+    const float side = std::abs(p.x - root.x - 4 * k * k) - halfW;
+    const float round = sdCircle(p, root, r);
+    return p.y > root.y ? round : std::min(round, std::max(side, root.y - height - p.y));
+  };
+  const Box flameBox = around(root + V2{0, -30}, 40, 50);
+  glowUnder(
+      pt, flameBox, [&](V2 p) { return drop(p, 16, 60); }, withAlpha(pal::kFireOrange, 0.55f), 22);
+  inked(pt, flameBox, [&](V2 p) { return drop(p, 16, 60); },
+        {.fill = pal::kFireOrange, .line = 4, .ink = hex(0x9a3414), .wobble = 0.4f});
+  pt.fill(
+      flameBox,
+      [&](V2 p) {
+        return drop(p + V2{0, -4}, 9, 36);
+      },
+      pal::kFireYellow);
+
+  // The fire ball, lower left.
+  const V2 c{78, 170};
+  const float r = 30;
+  const Box ballBox{c.x - 52, c.y - 90, c.x + 52, c.y + 40};
+  const Field outer = pt.bake(ballBox, Flame(pt, c, r + 3, 0.9f, 0, 0));
+  glowUnder(pt, ballBox, outer, withAlpha(pal::kFireOrange, 0.5f), 18);
+  pt.fill(ballBox, outer, pal::kFireRed);
+  pt.fill(
+      ballBox, [&](V2 p) { return std::abs(outer(p)) - 2.5f; }, withAlpha(hex(0x8e2a12), 0.9f));
+  pt.fill(ballBox, Flame(pt, c + V2{0, 4}, r * 0.8f, 0.8f, 0, 1), pal::kFireOrange);
+  pt.fill(ballBox, Flame(pt, c + V2{0, 7}, r * 0.56f, 0.55f, 0, 2), pal::kFireYellow);
+  pt.fill(
+      around(c, r),
+      [&](V2 p) {
+        return sdCircle(p, c + V2{0, 7}, r * 0.34f);
+      },
+      pal::kFireCore, Blend::Over, 3);
+}
+
 }  // namespace wick::paint

@@ -39,6 +39,8 @@ void paintHinge(Painter& pt, int variant);
 void paintGear(Painter& pt, int variant);
 // variant: skin 1 classic, 2 marble, 3 smiling.
 void paintTimerBomb(Painter& pt, int variant);
+// The application icon (desktop menus, the window), square.
+void paintAppIcon(Painter& pt, int variant);
 
 // ---- Prizes (paint_prizes.cpp) ----
 // variant 0: bronze, 1: silver.

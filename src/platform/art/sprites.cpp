@@ -79,6 +79,8 @@ constexpr SpriteEntry kSprites[] = {
     {"Gear", 128, 128, 1.f, paintGear, 0},
     {"Pointer_Hand", 128, 128, 1.f, paintPointerHand, 0},
     {"Logo", 512, 256, 1.f, paintLogo, 0},
+    // ---- Desktop ----
+    {"AppIcon", 256, 256, 1.f, paintAppIcon, 0},
 };
 
 // Fixed so that every run paints the same pictures.
@@ -116,6 +118,14 @@ const Image* SpriteRegistry::find(const std::string& name) {
     return nullptr;
   }
   return &cache_.emplace(name, paintEntry(*e, *noise_, &scratch_)).first->second;
+}
+
+Image SpriteRegistry::paintScaled(std::string_view name, float scale) const {
+  const SpriteEntry* e = entry(name);
+  if (!e || !(scale > 0)) return {};
+  Painter pt(e->w, e->h, scale, *noise_);
+  e->paint(pt, e->variant);
+  return pt.toImage();
 }
 
 std::vector<std::string> SpriteRegistry::names() const {

@@ -77,6 +77,9 @@ class SpriteRegistry {
   const Image* find(const std::string& name);
   // The table entry for `name`, or nullptr.
   const SpriteEntry* entry(std::string_view name) const;
+  // The sprite painted afresh at `scale` times its nominal size (icons at several sizes),
+  // not cached; empty when no such sprite is registered.
+  Image paintScaled(std::string_view name, float scale) const;
   // All registered names in table order.
   std::vector<std::string> names() const;
   // Generates every sprite not generated yet, in parallel (for a loading screen).

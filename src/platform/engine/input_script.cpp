@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/engine/text_file.h"
 
 namespace wick {
 
 namespace {
 
 using nlohmann::json;
+
+constexpr int64_t kMaxFrame = 100000000;
 
 bool readPoint(const json& v, Vec2& out) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
@@ -30,30 +36,54 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
     if (error) *error = source + ": " + what;
     return std::nullopt;
   };
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return fail("not valid JSON at byte " + std::to_string(e.byte) + "");
-  }
+  const std::optional<json> parsed = parseJsonText(text, source, error);
+  if (!parsed) return std::nullopt;
+  const json& j = *parsed;
   if (!j.is_object()) return fail("the script must be a JSON object");
-  if (!j.contains("version") || !j["version"].is_number_integer())
-    return fail("missing integer \"version\"");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() != "version" && it.key() != "events") {
+      return fail("unknown field \"" + escapeInvalidUtf8(it.key()) + "\" (version, events)");
+    }
+  }
+  if (!j.contains("version")) return fail("missing \"version\"");
+  const json& version = j["version"];
+  if (!version.is_number_integer()) return fail("\"version\" must be a whole number");
+  if (version.is_number_unsigned() ? version.get<uint64_t>() != 1 : version.get<int64_t>() != 1) {
+    return fail("unsupported version " + version.dump() + " (this game reads version 1)");
+  }
   InputScript s;
-  s.version = j["version"].get<int>();
-  if (s.version < 1) return fail("unsupported version " + std::to_string(s.version));
+  s.version = 1;
   if (!j.contains("events") || !j["events"].is_array()) return fail("missing array \"events\"");
   const json& ev = j["events"];
   for (size_t i = 0; i < ev.size(); ++i) {
     const std::string at = "events[" + std::to_string(i) + "]";
     const json& e = ev[i];
     if (!e.is_object()) return fail(at + " must be an object");
-    if (!e.contains("frame") || !e["frame"].is_number_integer())
-      return fail(at + ": missing integer \"frame\"");
-    const auto frame = e["frame"].get<int64_t>();
-    if (frame < 0 || frame > 100000000) return fail(at + ": frame out of range");
+    int kinds = 0;
+    for (auto it = e.begin(); it != e.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "touch" || k == "tap" || k == "key") {
+        ++kinds;
+      } else if (k != "frame" && k != "world" && k != "screen") {
+        return fail(at + ": unknown field \"" + escapeInvalidUtf8(k) +
+                    "\" (frame, touch, tap, key, world, screen)");
+      }
+    }
+    if (!e.contains("frame")) return fail(at + ": missing \"frame\"");
+    const json& f = e["frame"];
+    if (!f.is_number_integer()) {
+      return fail(at + ": \"frame\" must be a whole number, not " + escapeInvalidUtf8(f.dump()));
+    }
+    if (f.is_number_unsigned() ? f.get<uint64_t>() > kMaxFrame
+                               : (f.get<int64_t>() < 0 || f.get<int64_t>() > kMaxFrame)) {
+      return fail(at + ": frame " + f.dump() + " is out of range (0.." + std::to_string(kMaxFrame) +
+                  ")");
+    }
     ScriptEvent out;
-    out.frame = static_cast<int>(frame);
+    out.frame = static_cast<int>(f.get<int64_t>());
+    if (kinds == 0) return fail(at + ": needs \"touch\", \"tap\" or \"key\"");
+    if (kinds > 1) return fail(at + ": holds more than one of \"touch\", \"tap\" and \"key\"");
+    const bool hasPlace = e.contains("world") || e.contains("screen");
     if (e.contains("touch")) {
       if (!e["touch"].is_string()) return fail(at + ": \"touch\" must be a string");
       const std::string t = e["touch"];
@@ -64,7 +94,10 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
       } else if (t == "up") {
         out.type = ScriptEvent::Type::TouchUp;
       } else {
-        return fail(at + ": unknown touch \"" + t + "\" (down, move or up)");
+        return fail(at + ": unknown touch \"" + escapeInvalidUtf8(t) + "\" (down, move or up)");
+      }
+      if (e.contains("world") && e.contains("screen")) {
+        return fail(at + ": a touch has \"world\" or \"screen\", not both");
       }
       if (e.contains("world")) {
         if (!readPoint(e["world"], out.position)) return fail(at + ": \"world\" must be [x, y]");
@@ -76,19 +109,21 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         return fail(at + ": a touch needs \"world\" or \"screen\"");
       }
     } else if (e.contains("tap")) {
-      if (!e["tap"].is_string() || e["tap"].get<std::string>().empty()) {
+      if (!e["tap"].is_string() || e["tap"].get<std::string>().empty() ||
+          e["tap"].get<std::string>().size() > 200) {
         return fail(at + ": \"tap\" must name an object");
       }
+      if (hasPlace) return fail(at + ": a tap takes no position (it aims at its object)");
       out.type = ScriptEvent::Type::Tap;
       out.target = e["tap"];
-    } else if (e.contains("key")) {
+    } else {
       if (!e["key"].is_string()) return fail(at + ": \"key\" must be a string");
       const std::string k = e["key"];
-      if (k != "escape") return fail(at + ": unknown key \"" + k + "\" (escape)");
+      if (k != "escape")
+        return fail(at + ": unknown key \"" + escapeInvalidUtf8(k) + "\" (escape)");
+      if (hasPlace) return fail(at + ": a key takes no position");
       out.type = ScriptEvent::Type::Key;
       out.key = Key::Escape;
-    } else {
-      return fail(at + ": needs \"touch\", \"tap\" or \"key\"");
     }
     s.events.push_back(out);
   }
@@ -99,14 +134,9 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
 
 std::optional<InputScript> InputScript::load(const std::filesystem::path& file,
                                              std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = file.string() + ": cannot be read";
-    return std::nullopt;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), file.string(), error);
+  std::string text;
+  if (readTextFile(file, kMaxScriptBytes, text, error) != ReadResult::Ok) return std::nullopt;
+  return parse(text, file.string(), error);
 }
 
 std::string InputScript::toJson() const {
@@ -114,14 +144,10 @@ std::string InputScript::toJson() const {
   out << "{\"version\": " << version << ", \"events\": [";
   bool first = true;
   auto num = [](float v) {
-    // Short, exact enough for positions (1/10000 of a unit).
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(4);
-    s << v;
-    std::string t = s.str();
-    while (t.size() > 1 && t.back() == '0' && t[t.size() - 2] != '.') t.pop_back();
-    return t;
+    // Nine significant digits read back as the very same float.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return std::string(buf);
   };
   for (const auto& e : events) {
     out << (first ? "\n  " : ",\n  ");
@@ -206,7 +232,9 @@ InputState ScriptPlayer::inputFor(int frame, Engine& engine, std::string* error)
         screen_ = screen;
         break;
       case ScriptEvent::Type::TouchUp:
-        if (held_) t.ended = true;
+        // An up with no down before it lifts nothing: the frame has no touch.
+        if (!held_) break;
+        t.ended = true;
         screen_ = screen;
         t.held = true;
         held_ = false;
@@ -240,24 +268,27 @@ InputState ScriptPlayer::inputFor(int frame, Engine& engine, std::string* error)
 
 // ---- InputRecorder ----
 
-void InputRecorder::record(int frame, const InputState& in, const Camera& camera) {
+void InputRecorder::record(int frame, const InputState& in, const Camera&) {
+  // The screen position is what the game used; it is kept bit for bit, so that a
+  // replay of the record feeds the game the very same touches.
   const Touch& t = in.touch;
-  const Vec2 w = camera.screenToWorld(t.screen);
+  const Vec2 p = t.screen;
   auto add = [&](ScriptEvent::Type type) {
     ScriptEvent e;
     e.frame = frame;
     e.type = type;
-    e.worldSpace = true;
-    e.position = w;
+    e.worldSpace = false;
+    e.position = p;
     script_.events.push_back(e);
   };
+  auto moved = [&] { return std::memcmp(&p, &last_, sizeof p) != 0; };
   if (t.began) {
     add(ScriptEvent::Type::TouchDown);
     held_ = true;
-    last_ = w;
-  } else if (held_ && t.held && !t.ended && (w.x != last_.x || w.y != last_.y)) {
+    last_ = p;
+  } else if (held_ && t.held && !t.ended && moved()) {
     add(ScriptEvent::Type::TouchMove);
-    last_ = w;
+    last_ = p;
   }
   if (t.ended && held_) {
     add(ScriptEvent::Type::TouchUp);

@@ -72,7 +72,8 @@ class ScriptPlayer {
 // active widget, or of its collider. Null when the object has neither.
 std::optional<Vec2> tapPointOf(Engine& engine, const std::string& objectName);
 
-// Records a player's input frame by frame in the script form (world positions).
+// Records a player's input frame by frame in the script form: the screen positions
+// the game used, written so that they read back bit for bit.
 class InputRecorder {
  public:
   void record(int frame, const InputState& input, const Camera& camera);

@@ -8,7 +8,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/asset_dir.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/text_file.h"
 
 namespace wick {
 
@@ -17,13 +19,19 @@ namespace wick {
 bool Localization::readFile(const std::filesystem::path& file, Table& terms, std::string& name,
                             bool& rightToLeft,
                             const std::function<void(const std::string&)>& warn) {
-  std::ifstream in(file);
-  if (!in) {
-    warn(file.string() + ": cannot be read");
+  std::string text;
+  std::string error;
+  if (readTextFile(file, kMaxContentBytes, text, &error) != ReadResult::Ok) {
+    warn(error);
     return false;
   }
-  const auto j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  const std::optional<nlohmann::json> parsed = parseJsonText(text, file.string(), &error);
+  if (!parsed) {
+    warn(error);
+    return false;
+  }
+  const nlohmann::json& j = *parsed;
+  if (!j.is_object()) {
     warn(file.string() + ": is not a JSON object");
     return false;
   }
@@ -318,10 +326,8 @@ std::string formatGrouped(int64_t value, const std::string& separator) {
 // ---- The running game's table ----
 
 std::filesystem::path languageDir() {
-  if (const char* env = std::getenv("WICK_ASSETS"); env && *env) {
-    return std::filesystem::path(env) / "lang";
-  }
-  return std::filesystem::path(WICK_ASSET_DIR) / "lang";
+  if (auto dir = findAssetDir()) return *dir / "lang";
+  return executableDir() / "../share/wick/lang";
 }
 
 Localization& localization() {

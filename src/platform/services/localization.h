@@ -103,7 +103,7 @@ std::string formatGrouped(int64_t value, const std::string& separator);
 
 // ---- The running game's table ----
 
-// The folder of the language files (under WICK_ASSETS when that is set).
+// The folder of the language files: `lang` in the asset folder (see findAssetDir).
 std::filesystem::path languageDir();
 // The table of the running game: the engine's, or one loaded on first use in the
 // user's language.

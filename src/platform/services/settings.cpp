@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/text_file.h"
 
 namespace wick {
 
@@ -21,19 +22,30 @@ struct SettingsService {
 
 Settings Settings::load(const std::filesystem::path& file, std::string* error) {
   Settings s;
-  std::ifstream in(file);
-  if (!in) return s;
-  auto j = nlohmann::json::parse(in, nullptr, false);
+  std::string text;
+  std::string why;
+  const ReadResult read = readTextFile(file, kMaxSettingsBytes, text, &why);
+  if (read == ReadResult::Missing) return s;
+  if (read != ReadResult::Ok) {
+    if (error && error->empty()) *error = why + "; using the default settings";
+    return s;
+  }
+  const std::optional<nlohmann::json> parsed = parseJsonText(text, file.string(), &why);
   auto bad = [&](const std::string& what) {
     if (error && error->empty()) *error = file.string() + ": " + what;
   };
-  if (j.is_discarded() || !j.is_object()) {
+  if (!parsed) {
+    if (error && error->empty()) *error = why + "; using the default settings";
+    return s;
+  }
+  const nlohmann::json& j = *parsed;
+  if (!j.is_object()) {
     bad("is not a JSON object; using the default settings");
     return s;
   }
   if (j.contains("volume")) {
     if (j["volume"].is_number() && std::isfinite(j["volume"].get<double>())) {
-      s.volume = std::clamp(j["volume"].get<float>(), 0.0f, 1.0f);
+      s.volume = static_cast<float>(std::clamp(j["volume"].get<double>(), 0.0, 1.0));
     } else {
       bad("field volume must be a number 0..1");
     }
@@ -59,6 +71,15 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
   readString("adGameId", s.adGameId);
   readBool("adTestMode", s.adTestMode);
   readBool("signInAvailable", s.signInAvailable);
+  readBool("adsEnabled", s.adsEnabled);
+  readString("cloudBackend", s.cloudBackend);
+  if (s.cloudBackend != "directory" && s.cloudBackend != "webdav") {
+    bad("field cloudBackend must be \"directory\" or \"webdav\"");
+    s.cloudBackend = "directory";
+  }
+  readString("cloudDir", s.cloudDir);
+  readString("cloudUrl", s.cloudUrl);
+  readString("cloudCredentials", s.cloudCredentials);
   return s;
 }
 
@@ -70,6 +91,11 @@ bool Settings::save(const std::filesystem::path& file, std::string* error) const
   j["adGameId"] = adGameId;
   j["adTestMode"] = adTestMode;
   j["signInAvailable"] = signInAvailable;
+  j["adsEnabled"] = adsEnabled;
+  j["cloudBackend"] = cloudBackend;
+  j["cloudDir"] = cloudDir;
+  j["cloudUrl"] = cloudUrl;
+  j["cloudCredentials"] = cloudCredentials;
   const std::filesystem::path tmp = file.string() + ".tmp";
   {
     std::ofstream out(tmp, std::ios::trunc);
@@ -77,6 +103,9 @@ bool Settings::save(const std::filesystem::path& file, std::string* error) const
     out.flush();
     if (!out) {
       if (error) *error = tmp.string() + ": cannot be written";
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(tmp, ignored);  // a full disk leaves no half file behind
       return false;
     }
   }
@@ -84,6 +113,8 @@ bool Settings::save(const std::filesystem::path& file, std::string* error) const
   std::filesystem::rename(tmp, file, ec);
   if (ec) {
     if (error) *error = file.string() + ": " + ec.message();
+    std::error_code ignored;
+    std::filesystem::remove(tmp, ignored);
     return false;
   }
   return true;
@@ -97,7 +128,9 @@ static SettingsService& service() {
   return *s;
 }
 
-Settings& gameSettings() { return service().values; }
+Settings& gameSettings() {
+  return service().values;
+}
 
 void saveGameSettings() {
   SettingsService& s = service();

@@ -17,6 +17,14 @@ struct Settings {
   std::string adGameId = "4075923";
   bool adTestMode = false;
   bool signInAvailable = true;
+  // Advertising stand-in: off makes every placement never ready.
+  bool adsEnabled = true;
+  // Where cloud backups go: "directory" (cloudDir, empty: beside the save) or
+  // "webdav" (cloudUrl, with the login in cloudCredentials or the environment).
+  std::string cloudBackend = "directory";
+  std::string cloudDir;
+  std::string cloudUrl;
+  std::string cloudCredentials;
 
   // Reads a settings file; a missing file gives the defaults, a bad field keeps its
   // default and sets `error` naming the file and the field.
