@@ -13,6 +13,7 @@
 #include "platform/ui/world_shield.h"
 #include "scenes/level_scene.h"
 #include "scenes/scene_kit.h"
+#include "state/game_state.h"
 #include "title/localized_text.h"
 #include "tutorial/tutorial_panel.h"
 
@@ -186,6 +187,11 @@ void buildTutorialPanel(Engine& engine, LevelScene& scene) {
   GameObject& panel = makeUiObject(engine, "TutorialsPanel", nullptr, {0.0f, 0.0f});
   panel.addComponent<AudioSource>("tap");
   TutorialPanel& tp = panel.addComponent<TutorialPanel>();
+  scene.tutorialPanel = &panel;
+  // Only the four lesson levels carry the overlay's pieces: the others keep their
+  // world exactly as it is (no extra bodies, not even hidden ones).
+  const int level = _Singleton::Instance().currentLevel;
+  if (level != 1 && level != 11 && level != 21 && level != 41) return;
 
   // The lesson's own replay button sits on the HUD's, and does the same.
   GameObject& replay = makeButton(engine, "TutorialReplayButton", &panel, {420.0f, 880.0f},
@@ -200,7 +206,6 @@ void buildTutorialPanel(Engine& engine, LevelScene& scene) {
   tp.DrawGuide = &buildGuidePicture(engine);
   tp.DrawGuideCollider = &buildGuideColliders(engine);
   tp.gameCamColliders = &buildGameCamColliders(engine);
-  scene.tutorialPanel = &panel;
 }
 
 }  // namespace wick

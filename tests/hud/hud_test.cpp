@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "app/game_runner.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/physics_components.h"
 #include "platform/render/front_end.h"
 #include "platform/ui/widgets.h"
-#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 #include "support/taps.h"
@@ -259,6 +259,7 @@ TEST_F(HudTest, ATapOnAHudButtonDropsNoBombAndDrawsNothing) {
 }
 
 TEST_F(HudTest, ATapOnTheBreakerButtonBreaksNoGlassBehindIt) {
+  record().TutorialOnce = {true, false, false};  // level 1's lesson would hold the breaker
   loadLevel(1);
   _Singleton& s = record();
   std::vector<GameObject*> glass = engine.findAllWithTag("Glass");
