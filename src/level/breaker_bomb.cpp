@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "level/fracture.h"
+#include "level/level_catalog.h"
 #include "platform/ui/widgets.h"
 #include "state/game_state.h"
 
@@ -15,8 +16,10 @@ namespace {
 constexpr const char* kPoolName = "GamePool";
 constexpr const char* kLevelSceneName = "Level";
 
-bool levelWithLightBomb(int level) {
-  return level == 56 || level == 60;
+// The bomb of the level being played; a level without a file gets the plain bomb.
+BombSection bombOfLevel() {
+  const LevelData* level = currentLevelData();
+  return level ? level->bomb : BombSection{};
 }
 
 // ---- Distances to shapes ----
@@ -49,28 +52,6 @@ float distanceToOutline(const std::vector<Vec2>& poly, Vec2 p, bool closed) {
 }
 
 }  // namespace
-
-// ---- Bomb timing ----
-
-BombTiming bombTiming(int level) {
-  switch (level) {
-    case 1:
-    case 21:
-      return {3.0f, 30.0f, "3Sec"};
-    case 20:
-    case 32:
-    case 34:
-    case 44:
-    case 55:
-      return {8.0f, 30.0f, "8Sec"};
-    case 56:
-      return {88.0f, 10.0f, "8Sec"};
-    case 60:
-      return {8.0f, 10.0f, "8Sec"};
-    default:
-      return {3.0f, 30.0f, nullptr};
-  }
-}
 
 // ---- ClickToExplode ----
 
@@ -173,12 +154,13 @@ void TimerBomb::onTaken() {
   _Singleton& s = _Singleton::Instance();
   if (auto* a = gameObject().getComponent<AudioSource>()) a->play();
   passTime = 0.0f;
-  explosionTime = bombTiming(s.currentLevel).explosionTime;
+  const BombSection bomb = bombOfLevel();
+  explosionTime = bomb.fuse;
   if (auto* rb = gameObject().getComponent<RigidBody>()) {
     // A bomb from the pool starts at rest, not with the speed it had when it burst.
     rb->setVelocity({0.0f, 0.0f});
     rb->setAngularVelocity(0.0f);
-    if (levelWithLightBomb(s.currentLevel)) rb->setMass(10.0f);
+    rb->setMass(bomb.mass);
   }
   if (auto* anim = gameObject().getComponent<Animator>()) {
     switch (s.currentTimerBombSkin) {
@@ -197,11 +179,11 @@ void TimerBomb::onTaken() {
 }
 
 void TimerBomb::onStart() {
-  const int level = _Singleton::Instance().currentLevel;
-  explosionTime = bombTiming(level).explosionTime;
+  const BombSection bomb = bombOfLevel();
+  explosionTime = bomb.fuse;
   if (auto* rb = gameObject().getComponent<RigidBody>()) {
     rb->setMass(30.0f);
-    if (levelWithLightBomb(level)) rb->setMass(10.0f);
+    rb->setMass(bomb.mass);
   }
   passTime = 0.0f;
 }
@@ -228,14 +210,13 @@ void TimerBombLabel::onStart() {
 }
 
 void TimerBombLabel::onTaken() {
-  const BombTiming t = bombTiming(_Singleton::Instance().currentLevel);
-  if (t.labelTrigger) {
-    if (auto* anim = gameObject().getComponent<Animator>()) anim->setTrigger(t.labelTrigger);
+  const BombSection bomb = bombOfLevel();
+  if (!bomb.countdown.empty()) {
+    if (auto* anim = gameObject().getComponent<Animator>()) anim->setTrigger(bomb.countdown);
   }
   // The number shown counts the label's own animation: 3 or 8 seconds by its
-  // trigger, else the bomb's countdown.
-  countFrom_ =
-      t.labelTrigger ? (std::string(t.labelTrigger) == "8Sec" ? 8.0f : 3.0f) : t.explosionTime;
+  // trigger, else the bomb's fuse.
+  countFrom_ = bomb.countdown.empty() ? bomb.fuse : (bomb.countdown == "8Sec" ? 8.0f : 3.0f);
   takenAt_ = engine().clock().time;
 }
 

@@ -12,15 +12,6 @@
 
 namespace wick {
 
-// ---- Per-level bomb timing ----
-
-struct BombTiming {
-  float explosionTime;       // seconds of countdown
-  float mass;                // body mass of the bomb
-  const char* labelTrigger;  // "3Sec", "8Sec" or null (no trigger)
-};
-BombTiming bombTiming(int level);
-
 // ---- The tap handler ----
 
 // Presses and releases on the play field: the breaker shatters glass where the

@@ -1,5 +1,6 @@
 #include "level/candle.h"
 
+#include "level/level_catalog.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
 
@@ -33,38 +34,15 @@ void CandleFire::onStart() {
   if (auto* src = gameObject().getComponent<AudioSource>()) src->playDelayed(0.8f);
 }
 
-FireBallTuning fireBallTuning(int level) {
-  switch (level) {
-    case 17:
-    case 28:
-    case 29:
-    case 30:
-    case 36:
-    case 45:
-    case 51:
-      return {0.1f, 0.0f};
-    case 37:
-    case 38:
-    case 52:
-    case 53:
-    case 57:
-      return {1.0f, 0.0f};
-    case 54:
-    case 56:
-      return {50.0f, -10.0f};
-    default:
-      return {15.0f, 0.0f};
-  }
-}
-
 void FireBall::onStart() {
   auto* rb = gameObject().getComponent<RigidBody>();
   if (!rb) return;
   rb->setMass(15.0f);
   rb->setConstantTorque(0.0f);
-  const FireBallTuning t = fireBallTuning(_Singleton::Instance().currentLevel);
-  rb->setMass(t.mass);
-  rb->setConstantTorque(t.torque);
+  if (const LevelData* level = currentLevelData()) {
+    rb->setMass(level->fireBall.mass);
+    rb->setConstantTorque(level->fireBall.torque);
+  }
 }
 
 void lightScript::onStart() {

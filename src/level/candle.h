@@ -1,6 +1,6 @@
 #pragma once
-// The candle goal, its flame, the fire ball's per-level tuning and the fading
-// flash light.
+// The candle goal, its flame, the fire ball (its mass and torque come from the
+// level's file) and the fading flash light.
 
 #include "platform/engine/components.h"
 #include "platform/engine/physics_components.h"
@@ -35,12 +35,5 @@ class lightScript : public Behaviour {
   void onStart() override;
   void onFrame() override;
 };
-
-// Mass and constant torque of the fire ball in a level.
-struct FireBallTuning {
-  float mass;
-  float torque;
-};
-FireBallTuning fireBallTuning(int level);
 
 }  // namespace wick

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "level/level_catalog.h"
 #include "state/game_state.h"
 
 namespace wick {
@@ -104,13 +105,6 @@ void StrokeOutline::build(std::span<const Vec2> p, float widthStart, float width
 
 // ---- Set-up ----
 
-float DrawingManager::massScaleForLevel(int level) {
-  if (level <= 50) return 10.0f;
-  if (level == 56) return 2.0f;
-  if (level == 59) return 10.0f;
-  return 1.0f;
-}
-
 std::vector<std::string> DrawingManager::splitTags(const std::string& text) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -151,7 +145,9 @@ void DrawingManager::onStart() {
   }
   MenuClick = false;
   posCount = 0;
-  massScale = massScaleForLevel(_Singleton::Instance().currentLevel);
+  // The level's file holds the mass factor; the scene's value is always replaced.
+  const LevelData* level = currentLevelData();
+  massScale = level ? level->pencil.massFactor : PencilSection{}.massFactor;
 }
 
 // ---- Pointer and queries ----

@@ -129,8 +129,6 @@ class DrawingManager : public Behaviour {
   // Centre-of-mass samples over the first `width` points; raises the mass with dynamicMass.
   void CalculatesPrevCenterOfMassAndMass(float width);
 
-  // Mass factor of the strokes of a level.
-  static float massScaleForLevel(int level);
   // tagCantDraw split at every comma, nothing trimmed, empty parts kept.
   static std::vector<std::string> splitTags(const std::string& text);
 

@@ -1,31 +1,14 @@
 #pragma once
-// The level blocks: which container of twenty levels is shown, where each level puts
-// the fire ball, the candle and the engine switch, and the tools it hands out.
+// The level blocks: which container of twenty levels is shown, and, from the current
+// level's file, where the fire ball, the candle and the engine switch go and the tools
+// the level hands out.
 
-#include <optional>
 #include <vector>
 
 #include "platform/engine/engine.h"
 #include "state/game_state.h"
 
 namespace wick {
-
-// ---- Per-level places ----
-
-// How a level treats the engine switch button.
-enum class SwitchShow { None, Shown, Hidden };
-
-// The fixed places of one level (world units; the switch in its parent's UI units).
-struct LevelPlace {
-  Vec2 fireBall;
-  Vec2 candle;
-  SwitchShow engineSwitch = SwitchShow::None;
-  Vec2 switchPosition;    // local position of the switch (only with Shown or Hidden)
-  bool engineOn = false;  // the engine runs from the start
-};
-
-// The places of levels 1..80; nullopt for any other number.
-std::optional<LevelPlace> levelPlace(int level);
 
 // Container of a level in LevelObjects: 1 for 1..20 ... 10 for 181..200, 0 outside.
 int blockOfLevel(int level);
@@ -50,8 +33,8 @@ class LevelBlock : public Behaviour {
   GameObject* FireBall = nullptr;
   GameObject* Candle = nullptr;
   GameObject* EngineSwitch = nullptr;
-  const wick::MenuItems* menuItems = nullptr;  // null: the game's table
-  std::vector<GameObject*> Levels;             // element i: the pieces of level i
+  wick::MenuItems menuItems;        // the allotment table, built from the level files
+  std::vector<GameObject*> Levels;  // element i: the pieces of level i
   void onStart() override;
   // Writes the current level's allotment into the record.
   void MenuItems();

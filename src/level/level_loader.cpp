@@ -28,6 +28,11 @@ constexpr float kMaxCoordinate = 50.0f;
 constexpr size_t kMaxPoints = 64;
 constexpr size_t kMaxKeyframes = 64;
 constexpr size_t kMaxPieces = 400;
+constexpr float kMaxSwitchPlace = 1000.0f;  // UI units: the canvas is 1080 wide
+constexpr int kMaxTools = 99;
+constexpr int kMaxInk = 1000;
+constexpr size_t kMaxTitle = 120;
+constexpr size_t kMaxHint = 300;
 
 struct NamedMaterial {
   const char* name;
@@ -116,13 +121,13 @@ class Reader {
   std::string path_;
 };
 
-PieceSpec readPiece(const json& j, const Reader& r, size_t index) {
+LevelPiece readPiece(const json& j, const Reader& r, size_t index) {
   if (!j.is_object()) r.fail("must be an object");
   r.onlyKeys(j,
              {"name", "note",     "kind",      "shape",    "size",      "points",     "radius",
               "at",   "rotation", "body",      "material", "friction",  "bounciness", "density",
               "mass", "tag",      "breakable", "pin",      "keyframes", "loop",       "pingPong"});
-  PieceSpec p;
+  LevelPiece p;
   const std::string number = std::to_string(index + 1);
   const std::string defaultName = "Piece" + std::string(number.size() < 2 ? "0" : "") + number;
   p.name = j.contains("name") ? r.at("name").text(j["name"], 60) : defaultName;
@@ -255,10 +260,89 @@ PieceSpec readPiece(const json& j, const Reader& r, size_t index) {
   return p;
 }
 
+// ---- The optional sections ----
+
+// A section, when present, must be an object of known fields.
+const json* section(const json& j, const Reader& top, const char* key,
+                    std::initializer_list<const char*> known) {
+  if (!j.contains(key)) return nullptr;
+  const json& s = j[key];
+  const Reader r = top.at(key);
+  if (!s.is_object()) r.fail("must be an object");
+  r.onlyKeys(s, known);
+  return &s;
+}
+
+// A one-line text: no line breaks, so that it fits a label and a log line.
+std::string oneLine(const json& j, const Reader& r, size_t maxLength) {
+  std::string s = r.text(j, maxLength);
+  if (s.find_first_of("\r\n") != std::string::npos) r.fail("must be one line");
+  return s;
+}
+
+int wholeNumber(const json& j, const Reader& r, int lo, int hi) {
+  if (!j.is_number_integer())
+    r.fail("must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  const int64_t v = j.get<int64_t>();
+  if (v < lo || v > hi)
+    r.fail("must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  return static_cast<int>(v);
+}
+
+void readSections(const json& j, const Reader& top, LevelData& d) {
+  if (const json* s = section(j, top, "fireBall", {"at", "mass", "torque"})) {
+    const Reader r = top.at("fireBall");
+    if (s->contains("at"))
+      d.fireBall.at = r.at("at").pair((*s)["at"], -kMaxCoordinate, kMaxCoordinate);
+    if (s->contains("mass")) d.fireBall.mass = r.at("mass").number((*s)["mass"], 0.01f, 10000.0f);
+    if (s->contains("torque"))
+      d.fireBall.torque = r.at("torque").number((*s)["torque"], -1000.0f, 1000.0f);
+  }
+  if (const json* s = section(j, top, "candle", {"at"})) {
+    const Reader r = top.at("candle");
+    if (s->contains("at"))
+      d.candle.at = r.at("at").pair((*s)["at"], -kMaxCoordinate, kMaxCoordinate);
+  }
+  if (const json* s = section(j, top, "engineSwitch", {"at", "shown", "engineOn"})) {
+    const Reader r = top.at("engineSwitch");
+    if (!s->contains("at")) r.at("at").fail("is missing (the switch's place [x, y] in UI units)");
+    d.engineSwitch.at = r.at("at").pair((*s)["at"], -kMaxSwitchPlace, kMaxSwitchPlace);
+    const bool shown = s->contains("shown") ? r.at("shown").flag((*s)["shown"]) : true;
+    d.engineSwitch.show = shown ? SwitchShow::Shown : SwitchShow::Hidden;
+    if (s->contains("engineOn")) d.engineSwitch.engineOn = r.at("engineOn").flag((*s)["engineOn"]);
+  }
+  if (const json* s = section(j, top, "tools", {"breaker", "timerBombs", "ink"})) {
+    const Reader r = top.at("tools");
+    if (s->contains("breaker"))
+      d.tools.breaker = wholeNumber((*s)["breaker"], r.at("breaker"), 0, kMaxTools);
+    if (s->contains("timerBombs"))
+      d.tools.timerBombs = wholeNumber((*s)["timerBombs"], r.at("timerBombs"), 0, kMaxTools);
+    if (s->contains("ink")) d.tools.ink = wholeNumber((*s)["ink"], r.at("ink"), 0, kMaxInk);
+  }
+  if (const json* s = section(j, top, "bomb", {"fuse", "mass", "countdown"})) {
+    const Reader r = top.at("bomb");
+    if (s->contains("fuse")) d.bomb.fuse = r.at("fuse").number((*s)["fuse"], 0.1f, 3600.0f);
+    if (s->contains("mass")) d.bomb.mass = r.at("mass").number((*s)["mass"], 0.01f, 10000.0f);
+    if (s->contains("countdown")) {
+      d.bomb.countdown = r.at("countdown").text((*s)["countdown"], 10);
+      if (d.bomb.countdown != "3Sec" && d.bomb.countdown != "8Sec")
+        r.at("countdown").fail("must be \"3Sec\" or \"8Sec\"");
+    }
+  }
+  if (const json* s = section(j, top, "pencil", {"massFactor"})) {
+    const Reader r = top.at("pencil");
+    if (s->contains("massFactor"))
+      d.pencil.massFactor = r.at("massFactor").number((*s)["massFactor"], 0.0f, 10.0f);
+  }
+  if (j.contains("title")) d.title = oneLine(j["title"], top.at("title"), kMaxTitle);
+  if (j.contains("hint")) d.hint = oneLine(j["hint"], top.at("hint"), kMaxHint);
+}
+
 LevelData readLevel(const json& j, int expectedLevel) {
   const Reader top("");
   if (!j.is_object()) top.fail("must hold an object with \"pieces\"");
-  top.onlyKeys(j, {"version", "level", "title", "note", "pieces"});
+  top.onlyKeys(j, {"version", "level", "title", "hint", "note", "fireBall", "candle",
+                   "engineSwitch", "tools", "bomb", "pencil", "pieces"});
   LevelData d;
   if (j.contains("version")) {
     const json& v = j["version"];
@@ -266,14 +350,14 @@ LevelData readLevel(const json& j, int expectedLevel) {
   }
   if (j.contains("level")) {
     const json& v = j["level"];
-    if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > 200)
-      top.at("level").fail("must be a whole number from 1 to 200");
+    if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > kLastLevelNumber)
+      top.at("level").fail("must be a whole number from 1 to " + std::to_string(kLastLevelNumber));
     d.level = static_cast<int>(v.get<int64_t>());
     if (expectedLevel > 0 && d.level != expectedLevel)
       top.at("level").fail("says " + std::to_string(d.level) + " in the file of level " +
                            std::to_string(expectedLevel));
   }
-  if (j.contains("title")) d.title = top.at("title").text(j["title"], 200);
+  readSections(j, top, d);
   if (!j.contains("pieces")) top.at("pieces").fail("is missing (a list of pieces)");
   const json& ps = j["pieces"];
   const Reader rp = top.at("pieces");
@@ -369,7 +453,7 @@ std::filesystem::path levelFilePath(int level) {
 
 // ---- Building ----
 
-std::vector<Vec2> pieceOutline(const PieceSpec& p) {
+std::vector<Vec2> pieceOutline(const LevelPiece& p) {
   switch (p.shape) {
     case PieceShape::Box: {
       const Vec2 h = p.size * 0.5f;
@@ -387,9 +471,15 @@ std::vector<Vec2> pieceOutline(const PieceSpec& p) {
   return {};
 }
 
+std::vector<Vec2> pieceOutlineInWorld(const LevelPiece& p) {
+  std::vector<Vec2> pts = pieceOutline(p);
+  for (Vec2& v : pts) v = p.position + rotate(v, p.rotation);
+  return pts;
+}
+
 std::vector<GameObject*> buildPieces(Engine& engine, GameObject& element, const LevelData& level) {
   std::vector<GameObject*> made;
-  for (const PieceSpec& p : level.pieces) {
+  for (const LevelPiece& p : level.pieces) {
     GameObject& o = engine.createObject(p.name, &element);
     // Built while hidden, so that every setting is in place when the body, the
     // shapes and the pin are made.
@@ -455,17 +545,6 @@ std::vector<GameObject*> buildPieces(Engine& engine, GameObject& element, const 
     made.push_back(&o);
   }
   return made;
-}
-
-bool loadLevelInto(Engine& engine, GameObject& element, int level) {
-  std::string error;
-  const std::optional<LevelData> data = loadLevelFile(levelFilePath(level), level, &error);
-  if (!data) {
-    engine.log().warn(error);
-    return false;
-  }
-  buildPieces(engine, element, *data);
-  return true;
 }
 
 }  // namespace wick

@@ -4,6 +4,7 @@
 #include "level/breaker_bomb.h"
 #include "level/candle.h"
 #include "level/fracture.h"
+#include "level/level_catalog.h"
 #include "level/level_layout.h"
 #include "level/level_loader.h"
 #include "level/mechanisms.h"
@@ -162,14 +163,19 @@ GameObject& makeBombTemplate(Engine& engine, GameObject& pool, GameObject& impac
 void buildLevelWorld(Engine& engine, LevelScene& scene) {
   _Singleton& s = _Singleton::Instance();
   const int level = s.currentLevel;
-  const std::optional<LevelPlace> place = levelPlace(level);
+  std::string error;
+  const LevelData* data = levelCatalog().level(level, &error);
+  // A level without a readable file is an empty field; the line says why.
+  if (!data && level >= 1 && level <= kLastLevelNumber) engine.log().warn(error);
+  const LevelData fallback;
+  const LevelData& here = data ? *data : fallback;
 
   // The catch area and the blockers touch nothing; they only answer point queries.
   const int catchLayer = engine.layerIndex("Catch");
   for (int i = 0; i < Engine::kLayerCount; ++i) engine.setLayerCollision(catchLayer, i, false);
 
-  GameObject& ball = makeFireBall(engine, place ? place->fireBall : Vec2{0.0f, 1.15f});
-  GameObject& candle = makeCandle(engine, place ? place->candle : Vec2{0.0f, -0.5f});
+  GameObject& ball = makeFireBall(engine, here.fireBall.at);
+  GameObject& candle = makeCandle(engine, here.candle.at);
   scene.fireBall = &ball;
   scene.candle = &candle;
 
@@ -192,9 +198,8 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   GameObject& flash = makeFlashTemplate(engine, poolObject);
   GameObject& impact = makeImpactTemplate(engine, poolObject);
   GameObject& bomb = makeBombTemplate(engine, poolObject, impact);
-  const MenuItemsData* row = MenuItems::shared().row(level);
-  const int bombs = std::max(3, row ? row->timerbomb : 0);
-  const int flashes = std::clamp(row ? row->breaker : 0, 3, 12);
+  const int bombs = std::max(3, here.tools.timerBombs);
+  const int flashes = std::clamp(here.tools.breaker, 3, 12);
   pool.addTemplate("WhiteFlash", flash, flashes);
   pool.addTemplate("TimerBomb", bomb, bombs);
   pool.addTemplate("ImpactEffect", impact, 4 * bombs);
@@ -228,11 +233,12 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
       elements.push_back(&engine.createObject(numbered("Level", i), &block));
     return elements;
   };
+  const MenuItems allotments = levelCatalog().menuItems();
   auto fill = [&](auto& b, GameObject& block) {
     b.FireBall = &ball;
     b.Candle = &candle;
     b.EngineSwitch = &engineSwitch;
-    b.menuItems = &MenuItems::shared();
+    b.menuItems = allotments;
     b.Levels = elementsOf(block);
   };
   fill(blocks[1]->addComponent<Levels1>(), *blocks[1]);
@@ -241,10 +247,10 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   fill(blocks[4]->addComponent<Levels61>(), *blocks[4]);
 
   // Only the current level's pieces are built; the other elements stay empty.
-  if (level >= 1 && level <= 80) {
+  if (data) {
     GameObject* block = blocks[static_cast<size_t>(blockOfLevel(level))];
     GameObject* element = block->child(numbered("Level", elementOfLevel(level)));
-    if (element) loadLevelInto(engine, *element, level);
+    if (element) buildPieces(engine, *element, *data);
   }
 }
 

@@ -93,6 +93,8 @@ class _Singleton : public Behaviour {
 const char* menuSelectName(_Singleton::MenuSelect m);
 
 // ---- Tool allotment table ----
+// The level blocks are given a table built from the level files (row n holds the
+// tools of level n); no code changes its rows.
 struct MenuItemsData {
   int32_t currentlevel = 0;
   int32_t breaker = 0;
@@ -114,11 +116,6 @@ struct MenuItems {
   std::string WorksheetName;
   std::vector<MenuItemsData> dataArray;
 
-  // Reads the allotment file; on a problem `error` names the file and the field
-  // and the table comes back empty.
-  static MenuItems load(const std::filesystem::path& file, std::string* error);
-  // The game's table from assets/menu_items.json, read once.
-  static const MenuItems& shared();
   // The row of a level, or null when the table has none at that index.
   const MenuItemsData* row(int level) const;
 };

@@ -8,6 +8,7 @@
 
 #include "drawing_fixture.h"
 #include "platform/physics/world.h"
+#include "support/level_files.h"
 
 namespace wick::testing {
 namespace {
@@ -381,18 +382,24 @@ TEST_F(DrawingTest, TheMassCentreMarkerSitsOnTheCentreOfMass) {
 
 // ---- Mass, centre of mass, names ----
 
-TEST_F(DrawingTest, MassFollowsTheLevelAndThePointCount) {
+TEST_F(DrawingTest, MassFollowsTheLevelFileAndThePointCount) {
   struct Case {
     int level;
     bool dynamicMass;
     float massScale;
+    const char* pencil;  // the pencil section of a level file written here; none: shipped file
   };
-  const Case cases[] = {{1, true, 10.0f},  {50, true, 10.0f},  {51, true, 1.0f},
-                        {56, true, 2.0f},  {59, true, 10.0f},  {60, true, 1.0f},
-                        {1, false, 10.0f}, {56, false, 2.0f},  {57, false, 1.0f},
-                        {80, false, 1.0f}, {59, false, 10.0f}, {55, false, 1.0f}};
+  const Case cases[] = {{1, true, 10.0f, nullptr}, {9, false, 10.0f, nullptr},
+                        {56, true, 2.0f, "2"},     {57, true, 1.0f, "1"},
+                        {56, false, 2.0f, "2"},    {80, false, 1.0f, "1"},
+                        {59, false, 10.0f, "10"},  {30, true, 10.0f, ""}};
+  LevelFiles files;
   for (const auto& c : cases) {
-    EXPECT_FLOAT_EQ(DrawingManager::massScaleForLevel(c.level), c.massScale) << c.level;
+    if (c.pencil) {
+      const std::string section =
+          *c.pencil ? std::string(R"(, "pencil": {"massFactor": )") + c.pencil + "}" : "";
+      files.play(R"({"level": )" + std::to_string(c.level) + section + R"(, "pieces": []})");
+    }
     start(c.level, 100.0f, [&](DrawingManager& d) { d.dynamicMass = c.dynamicMass; });
     EXPECT_FLOAT_EQ(tool->massScale, c.massScale) << c.level;
     // Six shape points and the release point: the template's mass 1 plus 6.

@@ -27,7 +27,7 @@ rm -rf "$tmp/stage"
 root="$tmp/elsewhere/usr"
 wick="$root/bin/wick"
 
-for f in bin/wick share/wick/menu_items.json share/wick/levels/level_01.json \
+for f in bin/wick share/wick/levels/level_01.json \
   share/wick/solutions/level_01.json share/wick/lang/en.json \
   "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
   share/man/man6/wick.6 share/wick/screenshots/level_01.png; do

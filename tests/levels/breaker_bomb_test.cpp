@@ -9,6 +9,7 @@
 #include "level/fracture.h"
 #include "level/level_controller.h"
 #include "level_fixture.h"
+#include "support/level_files.h"
 
 namespace wick::testing {
 namespace {
@@ -273,34 +274,22 @@ TEST_F(ToolTest, TwoBombsOnScreenAndAReplayWithOneAlive) {
   EXPECT_EQ(r.BombsInScreen, 0);
 }
 
-TEST(BombTiming, LevelTable) {
-  struct Case {
-    int level;
-    float seconds, mass;
-    const char* trigger;
-  };
-  const Case cases[] = {{1, 3, 30, "3Sec"},  {20, 8, 30, "8Sec"},  {21, 3, 30, "3Sec"},
-                        {32, 8, 30, "8Sec"}, {34, 8, 30, "8Sec"},  {44, 8, 30, "8Sec"},
-                        {55, 8, 30, "8Sec"}, {56, 88, 10, "8Sec"}, {60, 8, 10, "8Sec"},
-                        {5, 3, 30, nullptr}, {61, 3, 30, nullptr}, {76, 3, 30, nullptr}};
-  for (const Case& c : cases) {
-    const BombTiming t = bombTiming(c.level);
-    EXPECT_EQ(t.explosionTime, c.seconds) << "level " << c.level;
-    EXPECT_EQ(t.mass, c.mass) << "level " << c.level;
-    EXPECT_EQ(t.labelTrigger ? std::string(t.labelTrigger) : "", c.trigger ? c.trigger : "")
-        << "level " << c.level;
-  }
-}
-
 TEST_F(ToolTest, BombGoesOffOnTheFirstFrameAfterItsTimeAtItsFourPlaces) {
   struct Case {
     int level;
     float seconds, mass;
     const char* trigger;
   };
+  // Levels 5 and 20 from their shipped files; 56 and 60 from files written here.
+  LevelFiles files;
   for (const Case& c : {Case{5, 3, 30, ""}, Case{20, 8, 30, "8Sec"}, Case{56, 88, 10, "8Sec"},
                         Case{60, 8, 10, "8Sec"}}) {
     setUpField();
+    if (c.level > 20) {
+      files.play(R"({"level": )" + std::to_string(c.level) + R"(, "bomb": {"fuse": )" +
+                 std::to_string(c.seconds) + R"(, "mass": )" + std::to_string(c.mass) +
+                 R"(, "countdown": ")" + c.trigger + R"("}, "pieces": []})");
+    }
     record().currentLevel = c.level;
     GameObject* bomb = pool->take("TimerBomb", {-1.5f, 2.0f}, 0.0f);
     ASSERT_TRUE(bomb);

@@ -7,6 +7,7 @@
 
 #include "level_fixture.h"
 #include "state/saved_progress.h"
+#include "support/level_files.h"
 
 namespace wick::testing {
 namespace {
@@ -153,21 +154,10 @@ TEST_F(CandleTest, TheBallFallingIntoTheCandleClearsTheLevel) {
   EXPECT_TRUE(flagAt(record().LevelCleared, kEmptyField));
 }
 
-TEST(FireBallTuning, MassAndTorqueByLevel) {
-  struct Case {
-    int level;
-    float mass, torque;
-  };
-  for (const Case& c :
-       {Case{1, 15, 0}, Case{17, 0.1f, 0}, Case{51, 0.1f, 0}, Case{37, 1, 0}, Case{57, 1, 0},
-        Case{54, 50, -10}, Case{56, 50, -10}, Case{61, 15, 0}, Case{74, 15, 0}, Case{76, 15, 0}}) {
-    const FireBallTuning t = fireBallTuning(c.level);
-    EXPECT_EQ(t.mass, c.mass) << "level " << c.level;
-    EXPECT_EQ(t.torque, c.torque) << "level " << c.level;
-  }
-}
-
-TEST_F(LevelTest, FireBallOfLevel54SpinsFromTheStart) {
+TEST_F(LevelTest, FireBallTakesItsMassAndTorqueFromTheLevelFile) {
+  LevelFiles files;
+  files.play(R"({"level": 54, "fireBall": {"at": [-1.5, 3.3], "mass": 50, "torque": -10},
+                 "pieces": []})");
   load(54);
   frames(3);
   auto* rb = engine.find("FireBall")->getComponent<RigidBody>();

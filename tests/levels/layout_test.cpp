@@ -1,9 +1,11 @@
-// Level blocks: which container and element a level shows, the fixed places, the
-// allotment written at scene start, and the engine state levels start with.
+// Level blocks: which container and element a level shows, the places and the
+// allotment they take from the level's file at scene start, and the engine state
+// levels start with.
 
 #include "level/level_layout.h"
 #include "level_fixture.h"
 #include "platform/ui/widgets.h"
+#include "support/level_files.h"
 
 namespace wick::testing {
 namespace {
@@ -19,43 +21,6 @@ TEST(LevelBlocks, BlockAndElementOfALevel) {
     EXPECT_EQ(blockOfLevel(c.level), c.block) << "level " << c.level;
     EXPECT_EQ(elementOfLevel(c.level), c.element) << "level " << c.level;
   }
-}
-
-TEST(LevelBlocks, PlacesOfTheLevels) {
-  struct Case {
-    int level;
-    Vec2 fireBall, candle;
-    SwitchShow show;
-    Vec2 switchAt;
-    bool engineOn;
-  };
-  const Case cases[] = {
-      {1, {0, 1.15f}, {0, -0.5f}, SwitchShow::None, {}, false},
-      {13, {0, 3}, {0, -3}, SwitchShow::None, {}, false},
-      {14, {0, 3}, {0, -3}, SwitchShow::None, {}, false},
-      {47, {0.5f, -0.15f}, {2, -2.5f}, SwitchShow::Hidden, {0, 500}, false},
-      {48, {1.25f, -0.45f}, {-1.26f, -1.75f}, SwitchShow::Shown, {0, 500}, true},
-      {56, {-1, 3.88f}, {2.5f, 2.3f}, SwitchShow::Hidden, {400, 200}, false},
-      // The fourth block repeats the third, with three changes.
-      {61, {2, 0}, {-2, 0}, SwitchShow::None, {}, false},
-      {62, {0, -0.1f}, {1.5f, -0.15f}, SwitchShow::Shown, {-380, 510}, false},
-      {68, {1.25f, -0.45f}, {-1.26f, -1.75f}, SwitchShow::Shown, {0, 500}, true},
-      {71, {1, -2}, {0, 3.3f}, SwitchShow::None, {}, false},
-      {80, {1.8f, 3.7f}, {-2.5f, -2}, SwitchShow::None, {}, false},
-  };
-  for (const Case& c : cases) {
-    auto p = levelPlace(c.level);
-    ASSERT_TRUE(p) << "level " << c.level;
-    EXPECT_EQ(p->fireBall, c.fireBall) << "level " << c.level;
-    EXPECT_EQ(p->candle, c.candle) << "level " << c.level;
-    EXPECT_EQ(p->engineSwitch, c.show) << "level " << c.level;
-    if (c.show != SwitchShow::None) {
-      EXPECT_EQ(p->switchPosition, c.switchAt) << c.level;
-    }
-    EXPECT_EQ(p->engineOn, c.engineOn) << "level " << c.level;
-  }
-  EXPECT_FALSE(levelPlace(0));
-  EXPECT_FALSE(levelPlace(81));
 }
 
 TEST(LevelBlocks, AllotmentRowIsChosenByIndex) {
@@ -98,9 +63,18 @@ class BlockScene : public LevelTest {
 TEST_F(BlockScene, OnlyTheCurrentBlockAndElementAreShown) {
   struct Case {
     int level, block, element;
+    Vec2 candle;
   };
+  // Level 20 from its shipped file, 21, 48 and 61 from files written here.
+  LevelFiles files;
   for (const Case& c :
-       {Case{20, 1, 20}, Case{21, 2, 1}, Case{48, 3, 8}, Case{61, 4, 1}, Case{kEmptyField, 5, 0}}) {
+       {Case{20, 1, 20, {-2, -3.16f}}, Case{21, 2, 1, {1.7f, -0.7f}},
+        Case{48, 3, 8, {-1.26f, -1.75f}}, Case{61, 4, 1, {-2, 0}}, Case{kEmptyField, 5, 0, {}}}) {
+    if (c.level > 20 && c.level <= 80) {
+      files.play(R"({"level": )" + std::to_string(c.level) + R"(, "candle": {"at": [)" +
+                 std::to_string(c.candle.x) + ", " + std::to_string(c.candle.y) +
+                 R"(]}, "pieces": []})");
+    }
     load(c.level);
     for (int k = 1; k <= 10; ++k)
       EXPECT_EQ(block(k)->activeSelf(), k == c.block) << "level " << c.level << " block " << k;
@@ -108,21 +82,27 @@ TEST_F(BlockScene, OnlyTheCurrentBlockAndElementAreShown) {
     for (int i = 1; i <= 20; ++i)
       EXPECT_EQ(element(c.block, i)->activeInHierarchy(), i == c.element)
           << "level " << c.level << " element " << i;
-    EXPECT_EQ(engine.find("Candle")->position(), levelPlace(c.level)->candle) << c.level;
+    EXPECT_EQ(engine.find("Candle")->position(), c.candle) << c.level;
   }
 }
 
-TEST_F(BlockScene, RemnantsAreWrittenWholeFromTheTable) {
-  for (int level : {1, 2, 11, 61}) {
+TEST_F(BlockScene, RemnantsAreWrittenWholeFromTheLevelFiles) {
+  struct Case {
+    int level, breaker, bombs;
+    float ink;
+  };
+  LevelFiles files;
+  files.play(R"({"level": 61, "tools": {"breaker": 3, "timerBombs": 1, "ink": 60}, "pieces": []})");
+  // 1, 2 and 11 as their shipped files give them; 61 from the file written here.
+  for (const Case& c :
+       {Case{1, 2, 0, 0.0f}, Case{2, 2, 0, 0.0f}, Case{11, 2, 1, 0.0f}, Case{61, 3, 1, 60.0f}}) {
     record().BreakerRemnants = 77;
     record().TimerBombRemnants = 77;
     record().PencilRemnants = 77.0f;
-    load(level);
-    const MenuItemsData* row = MenuItems::shared().row(level);
-    ASSERT_TRUE(row) << level;
-    EXPECT_EQ(record().BreakerRemnants, row->breaker) << "level " << level;
-    EXPECT_EQ(record().TimerBombRemnants, row->timerbomb) << "level " << level;
-    EXPECT_EQ(record().PencilRemnants, static_cast<float>(row->pencil)) << "level " << level;
+    load(c.level);
+    EXPECT_EQ(record().BreakerRemnants, c.breaker) << "level " << c.level;
+    EXPECT_EQ(record().TimerBombRemnants, c.bombs) << "level " << c.level;
+    EXPECT_EQ(record().PencilRemnants, c.ink) << "level " << c.level;
   }
   // Beyond the layouts nothing is written.
   record().BreakerRemnants = 77;
@@ -133,12 +113,25 @@ TEST_F(BlockScene, RemnantsAreWrittenWholeFromTheTable) {
 TEST_F(BlockScene, EngineStateAndSwitchAtLevelStart) {
   struct Case {
     int level;
+    const char* section;  // the engine switch of a level file written here
     bool shown, running;
+    Vec2 at;
   };
   // The switches clear the state first and the layout sets it after them, so the
-  // two "engine on" levels start running.
-  for (const Case& c : {Case{41, true, false}, Case{47, false, false}, Case{48, true, true},
-                        Case{68, true, true}, Case{1, false, false}}) {
+  // "engine on" levels start running.
+  const Case cases[] = {
+      {41, R"({"at": [-285, 265]})", true, false, {-285, 265}},
+      {47, R"({"at": [0, 500], "shown": false})", false, false, {0, 500}},
+      {48, R"({"at": [0, 500], "engineOn": true})", true, true, {0, 500}},
+      {68, R"({"at": [0, 500], "shown": true, "engineOn": true})", true, true, {0, 500}},
+      {1, nullptr, false, false, {}},
+  };
+  LevelFiles files;
+  for (const Case& c : cases) {
+    if (c.section) {
+      files.play(R"({"level": )" + std::to_string(c.level) + R"(, "engineSwitch": )" + c.section +
+                 R"(, "pieces": []})");
+    }
     record().EngineSwitch = !c.running;
     load(c.level);
     frames(1);
@@ -149,8 +142,8 @@ TEST_F(BlockScene, EngineStateAndSwitchAtLevelStart) {
     EXPECT_EQ(switches->activeSelf(), c.shown) << "level " << c.level;
     EXPECT_EQ(sw->getComponent<SpriteWidget>()->sprite, c.running ? "Switch_In" : "Switch_Out")
         << "level " << c.level;
-    if (auto p = levelPlace(c.level); p && p->engineSwitch != SwitchShow::None) {
-      EXPECT_EQ(sw->localPosition(), p->switchPosition) << "level " << c.level;
+    if (c.section) {
+      EXPECT_EQ(sw->localPosition(), c.at) << "level " << c.level;
       // "Switches" took over the button's place once.
       EXPECT_NEAR(switches->position().x, sw->position().x, 1e-3f) << "level " << c.level;
       EXPECT_NEAR(switches->position().y, sw->position().y, 1e-3f) << "level " << c.level;

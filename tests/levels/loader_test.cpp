@@ -71,6 +71,38 @@ TEST(LevelLoader, MalformedFilesNameTheFileAndTheField) {
       {piece(R"("shape": "circle", "at": [0, 0])"), "pieces[0].radius: is missing"},
       {R"({"pieces": [{"shape": "circle", "radius": 0.2, "at": [0, 0]}, {"shape": "box"}]})",
        "pieces[1].size: is missing"},
+      {R"({"level": 81, "pieces": []})", "level: must be a whole number from 1 to 80"},
+      // The sections beside the pieces.
+      {R"({"fireBall": 3, "pieces": []})", "level_07.json: fireBall: must be an object"},
+      {R"({"fireBall": {"at": [0]}, "pieces": []})", "fireBall.at: must be two numbers"},
+      {R"({"fireBall": {"mass": 0}, "pieces": []})", "fireBall.mass: must be from 0.01 to 10000"},
+      {R"({"fireBall": {"torque": "left"}, "pieces": []})", "fireBall.torque: must be a number"},
+      {R"({"fireBall": {"spin": 1}, "pieces": []})", "fireBall.spin: is not a field of fireBall"},
+      {R"({"candle": {"at": [0, "low"]}, "pieces": []})", "candle.at[1]: must be a number"},
+      {R"({"candle": {"at": [0, 99]}, "pieces": []})", "candle.at[1]: must be from -50 to 50"},
+      {R"({"engineSwitch": {"shown": true}, "pieces": []})", "engineSwitch.at: is missing"},
+      {R"({"engineSwitch": {"at": [0, 0], "shown": "yes"}, "pieces": []})",
+       "engineSwitch.shown: must be true or false"},
+      {R"({"engineSwitch": {"at": [0, 0], "engineOn": 1}, "pieces": []})",
+       "engineSwitch.engineOn: must be true or false"},
+      {R"({"engineSwitch": {"at": [0, 5000]}, "pieces": []})",
+       "engineSwitch.at[1]: must be from -1000 to 1000"},
+      {R"({"tools": {"breaker": 1.5}, "pieces": []})",
+       "tools.breaker: must be a whole number from 0 to 99"},
+      {R"({"tools": {"timerBombs": -1}, "pieces": []})",
+       "tools.timerBombs: must be a whole number from 0 to 99"},
+      {R"({"tools": {"ink": 5000}, "pieces": []})",
+       "tools.ink: must be a whole number from 0 to 1000"},
+      {R"({"tools": {"pencil": 10}, "pieces": []})", "tools.pencil: is not a field of tools"},
+      {R"({"bomb": {"fuse": 0}, "pieces": []})", "bomb.fuse: must be from 0.1 to 3600"},
+      {R"({"bomb": {"mass": "heavy"}, "pieces": []})", "bomb.mass: must be a number"},
+      {R"({"bomb": {"countdown": "5Sec"}, "pieces": []})",
+       "bomb.countdown: must be \"3Sec\" or \"8Sec\""},
+      {R"({"pencil": {"massFactor": 11}, "pieces": []})",
+       "pencil.massFactor: must be from 0 to 10"},
+      {R"({"pencil": [], "pieces": []})", "pencil: must be an object"},
+      {R"({"title": "two\nlines", "pieces": []})", "title: must be one line"},
+      {R"({"hint": 7, "pieces": []})", "hint: must be a string"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -80,6 +112,53 @@ TEST(LevelLoader, MalformedFilesNameTheFileAndTheField) {
     EXPECT_EQ(error.rfind("level_07.json: ", 0), 0u) << "got: " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "got: " << error;
   }
+}
+
+TEST(LevelLoader, SectionsTakeTheirValuesOrTheirDefaults) {
+  std::string error;
+  const auto full = parseLevel(R"({"level": 48, "title": "T", "hint": "H",
+    "fireBall": {"at": [1.25, -0.45], "mass": 0.1, "torque": -10},
+    "candle": {"at": [-1.26, -1.75]},
+    "engineSwitch": {"at": [0, 500], "engineOn": true},
+    "tools": {"breaker": 3, "timerBombs": 2, "ink": 60},
+    "bomb": {"fuse": 88, "mass": 10, "countdown": "8Sec"},
+    "pencil": {"massFactor": 2}, "pieces": []})",
+                               "f", 48, &error);
+  ASSERT_TRUE(full) << error;
+  EXPECT_EQ(full->title, "T");
+  EXPECT_EQ(full->hint, "H");
+  EXPECT_EQ(full->fireBall.at, (Vec2{1.25f, -0.45f}));
+  EXPECT_EQ(full->fireBall.mass, 0.1f);
+  EXPECT_EQ(full->fireBall.torque, -10.0f);
+  EXPECT_EQ(full->candle.at, (Vec2{-1.26f, -1.75f}));
+  EXPECT_EQ(full->engineSwitch.show, SwitchShow::Shown);  // shown unless it says not
+  EXPECT_EQ(full->engineSwitch.at, (Vec2{0, 500}));
+  EXPECT_TRUE(full->engineSwitch.engineOn);
+  EXPECT_EQ(full->tools.breaker, 3);
+  EXPECT_EQ(full->tools.timerBombs, 2);
+  EXPECT_EQ(full->tools.ink, 60);
+  EXPECT_EQ(full->bomb.fuse, 88.0f);
+  EXPECT_EQ(full->bomb.mass, 10.0f);
+  EXPECT_EQ(full->bomb.countdown, "8Sec");
+  EXPECT_EQ(full->pencil.massFactor, 2.0f);
+
+  const auto bare = parseLevel(R"({"engineSwitch": {"at": [4, 5], "shown": false},
+                                   "fireBall": {"mass": 1}, "pieces": []})",
+                               "f", 0, &error);
+  ASSERT_TRUE(bare) << error;
+  const LevelData defaults;
+  EXPECT_EQ(bare->level, 0);
+  EXPECT_EQ(bare->fireBall.at, defaults.fireBall.at);
+  EXPECT_EQ(bare->fireBall.mass, 1.0f);
+  EXPECT_EQ(bare->fireBall.torque, 0.0f);
+  EXPECT_EQ(bare->candle.at, defaults.candle.at);
+  EXPECT_EQ(bare->engineSwitch.show, SwitchShow::Hidden);
+  EXPECT_FALSE(bare->engineSwitch.engineOn);
+  EXPECT_EQ(bare->tools.breaker + bare->tools.timerBombs + bare->tools.ink, 0);
+  EXPECT_EQ(bare->bomb.fuse, 3.0f);
+  EXPECT_EQ(bare->bomb.mass, 30.0f);
+  EXPECT_EQ(bare->bomb.countdown, "");
+  EXPECT_EQ(bare->pencil.massFactor, 10.0f);
 }
 
 TEST(LevelLoader, MissingFileSaysSo) {
@@ -157,20 +236,6 @@ TEST_F(LevelTest, EachKindIsBuiltWithItsBodyShapeAndBehaviour) {
   EXPECT_EQ(anim->keyframes[1].position, (Vec2{1, -0.5f}));
   EXPECT_NEAR(anim->keyframes[1].rotation, 55.0f * kDegToRad, 1e-5f);
   EXPECT_TRUE(anim->pingPong);
-}
-
-TEST_F(LevelTest, AMalformedLevelFileLogsOneLineAndBuildsNothing) {
-  loadEmptyField();
-  const auto dir = saveDir() / "assets";
-  std::filesystem::create_directories(dir / "levels");
-  std::ofstream(dir / "levels" / "level_03.json") << R"({"pieces": [{"shape": "box"}]})";
-  GameObject& element = engine.createObject("Element");
-  ::setenv("WICK_ASSETS", dir.string().c_str(), 1);
-  const bool read = loadLevelInto(engine, element, 3);
-  ::unsetenv("WICK_ASSETS");
-  EXPECT_FALSE(read);
-  EXPECT_TRUE(element.children().empty());
-  EXPECT_TRUE(engine.log().contains("level_03.json: pieces[0].size: is missing"));
 }
 
 }  // namespace

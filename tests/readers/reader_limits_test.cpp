@@ -1,7 +1,6 @@
-// Every file the game reads (level, settings, language, cloud texts, the menu
-// table) goes through the same guards: a number too large for any type, a key
-// given twice, a directory, a FIFO, a device or an oversized file each give one
-// line naming the file, never an exception, a hang or an unbounded read.
+// Every file the game reads (level, settings, language, cloud texts) goes through the same guards:
+// a number too large for any type, a key given twice, a directory, a FIFO, a device or an oversized
+// file each give one line naming the file, never an exception, a hang or an unbounded read.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -58,12 +57,6 @@ std::vector<Reader> readers() {
          Localization::load(dir, "en", [&](const std::string& w) { lines += w + "\n"; });
          std::filesystem::rename(dir / "en.json", f);
          return lines;
-       }},
-      {"menu items", R"({"dataArray": [{"currentlevel": 0}]})", std::to_string(kMaxContentBytes),
-       [](const std::filesystem::path& f) {
-         std::string e;
-         MenuItems::load(f, &e);
-         return e;
        }},
   };
 }

@@ -1,0 +1,115 @@
+#include "level/level_catalog.h"
+
+#include <memory>
+
+#include "platform/engine/engine.h"
+
+namespace wick {
+
+LevelCatalog::Stamp LevelCatalog::stampOf(const std::filesystem::path& file) {
+  std::error_code ec;
+  Stamp s;
+  if (!std::filesystem::is_regular_file(file, ec)) return s;
+  s.exists = true;
+  s.time = std::filesystem::last_write_time(file, ec);
+  s.size = std::filesystem::file_size(file, ec);
+  return s;
+}
+
+const LevelCatalog::Cached& LevelCatalog::read(const std::filesystem::path& file,
+                                               int expectedLevel) {
+  const Stamp now = stampOf(file);
+  auto it = cache_.find(file.string());
+  if (it != cache_.end() && it->second.stamp == now) return it->second;
+  Cached c;
+  c.stamp = now;
+  c.data = loadLevelFile(file, expectedLevel, &c.error);
+  return cache_[file.string()] = std::move(c);
+}
+
+const LevelData* LevelCatalog::level(int number, std::string* error) {
+  if (played_ && number == playedLevel_) return &*played_;
+  if (number < 1 || number > kLastLevelNumber) {
+    if (error)
+      *error = "there is no level " + std::to_string(number) + " (levels are 1.." +
+               std::to_string(kLastLevelNumber) + ")";
+    return nullptr;
+  }
+  const Cached& c = read(levelFilePath(number), number);
+  if (!c.data && error) *error = c.error;
+  return c.data ? &*c.data : nullptr;
+}
+
+bool LevelCatalog::playable(int number) {
+  return level(number) != nullptr;
+}
+
+int LevelCatalog::levelAfter(int number) {
+  if (played_ && number == playedLevel_) return 0;
+  return playable(number + 1) ? number + 1 : 0;
+}
+
+std::vector<int> LevelCatalog::playableLevels() {
+  std::vector<int> out;
+  for (int n = 1; n <= kLastLevelNumber; ++n) {
+    if (playable(n)) out.push_back(n);
+  }
+  return out;
+}
+
+bool LevelCatalog::playFile(const std::filesystem::path& file, std::string* error) {
+  std::optional<LevelData> data = loadLevelFile(file, 0, error);
+  if (!data) return false;
+  playedFile_ = file;
+  playedStamp_ = stampOf(file);
+  playedLevel_ = data->level > 0 ? data->level : kLooseLevelNumber;
+  played_ = std::move(data);
+  return true;
+}
+
+std::optional<int> LevelCatalog::playedFileLevel() const {
+  if (!played_) return std::nullopt;
+  return playedLevel_;
+}
+
+bool LevelCatalog::reloadPlayedFileIfChanged(std::string* error) {
+  if (!played_) return false;
+  const Stamp now = stampOf(playedFile_);
+  if (now == playedStamp_) return false;
+  playedStamp_ = now;
+  std::optional<LevelData> data = loadLevelFile(playedFile_, 0, error);
+  if (!data) return false;
+  // The file keeps the level number it was opened as, so that the run stays one level.
+  played_ = std::move(data);
+  return true;
+}
+
+MenuItems LevelCatalog::menuItems() {
+  MenuItems table;
+  table.SheetName = "levels";
+  table.dataArray.resize(static_cast<size_t>(kLastLevelNumber) + 1);
+  for (int n = 0; n <= kLastLevelNumber; ++n) {
+    MenuItemsData& row = table.dataArray[static_cast<size_t>(n)];
+    row.currentlevel = n;
+    if (const LevelData* d = n >= 1 ? level(n) : nullptr) {
+      row.breaker = d->tools.breaker;
+      row.timerbomb = d->tools.timerBombs;
+      row.pencil = d->tools.ink;
+    }
+  }
+  return table;
+}
+
+LevelCatalog& levelCatalog() {
+  Engine* e = Engine::current();
+  if (auto* c = e->service<LevelCatalog>()) return *c;
+  auto made = std::make_shared<LevelCatalog>();
+  e->provide<LevelCatalog>(made);
+  return *made;
+}
+
+const LevelData* currentLevelData() {
+  return levelCatalog().level(_Singleton::Instance().currentLevel);
+}
+
+}  // namespace wick

@@ -1,0 +1,81 @@
+#pragma once
+// The levels the game has. One level is one file under assets/levels, and the number
+// of levels is the set of files that read cleanly: the command line, the title's
+// arrows, the next-level button and the level scene all ask here whether a level
+// exists, which level comes after it and what it holds.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level/level_loader.h"
+#include "state/game_state.h"
+
+namespace wick {
+
+// The number a level file without a "level" field is played as: past the best-result
+// table and without a lesson.
+inline constexpr int kLooseLevelNumber = 80;
+
+class LevelCatalog {
+ public:
+  // What a level holds: the file played in its place, if any, else its shipped file.
+  // Null when that file is missing or malformed; `error` then names the file and the
+  // field. Files are read again only when they change on disk.
+  const LevelData* level(int number, std::string* error = nullptr);
+  // A level can be played when its file reads cleanly.
+  bool playable(int number);
+  // The level the next-level button leads to: the next number when it can be played,
+  // else 0 (the cleared menu then offers home). A level file played on its own has
+  // no next level.
+  int levelAfter(int number);
+  // The playable levels in order.
+  std::vector<int> playableLevels();
+
+  // Plays `file` in place of the level number its "level" field gives (or
+  // kLooseLevelNumber). False with `error` when the file does not read.
+  bool playFile(const std::filesystem::path& file, std::string* error);
+  // The level number a played file stands in for; nullopt when none is played.
+  std::optional<int> playedFileLevel() const;
+  const std::filesystem::path& playedFile() const { return playedFile_; }
+  // Reads the played file again if it changed on disk since it was last read. True
+  // when it changed and reads cleanly; a file that changed but does not read keeps
+  // the last good data and sets `error` (once per change).
+  bool reloadPlayedFileIfChanged(std::string* error);
+
+  // The allotment table as the level blocks read it: row n holds the tools of level n
+  // (zeros for a level without a file), rows 0 .. kLastLevelNumber.
+  MenuItems menuItems();
+
+ private:
+  struct Stamp {
+    std::filesystem::file_time_type time{};
+    uintmax_t size = 0;
+    bool exists = false;
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Cached {
+    Stamp stamp;
+    std::optional<LevelData> data;
+    std::string error;
+  };
+  static Stamp stampOf(const std::filesystem::path& file);
+  const Cached& read(const std::filesystem::path& file, int expectedLevel);
+
+  std::map<std::string, Cached> cache_;
+  std::filesystem::path playedFile_;
+  std::optional<LevelData> played_;
+  Stamp playedStamp_;
+  int playedLevel_ = 0;
+};
+
+// The catalog of the running engine (made on first use).
+LevelCatalog& levelCatalog();
+
+// What the level being played holds (currentLevel of the record); null when the
+// level has no readable file.
+const LevelData* currentLevelData();
+
+}  // namespace wick
