@@ -2,7 +2,10 @@
 // fresh save, and the stage rules that carry weight (held stages, skipped stages,
 // the drawing exercise's reset, the engine switch's hand, stages no lesson has).
 
+#include <cmath>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,13 +24,9 @@ using Rec = _Singleton;
 class LessonTest : public GameTest {
  protected:
   // Loads a level on the current save and runs its first frame.
-  // Level 41 has no pieces yet and its fire ball starts inside the candle's trigger:
-  // the ball is put away so that the lesson can be looked at.
   void start(int level) {
     record().GameCleared = false;
-    record().currentLevel = level;
-    engine.loadSceneNow(kLevelScene);
-    if (level == 41) engine.find("FireBall")->setActive(false);
+    loadLevel(level);
     frames(1);
   }
   GameObject* obj(const std::string& name) { return engine.findAny(name); }
@@ -290,8 +289,8 @@ TEST_F(LessonTest, DrawingAlongTheGuide) {
     engine.runFrame(1.0f / 60.0f, in);
     frames(2);
   };
-  const Vec2 from{-1.45f, 2.3f};
-  const Vec2 to{1.25f, 1.25f};
+  const Vec2 from{-1.4f, 2.3f};
+  const Vec2 to{1.1f, 1.15f};
   // Along the first half only, ending inside the guide: not all checkpoints.
   record().PencilRemnants = 55.0f;
   stroke(from, from + (to - from) * 0.5f, 40);
@@ -308,6 +307,109 @@ TEST_F(LessonTest, DrawingAlongTheGuide) {
   EXPECT_EQ(record().TutorialStage, 3);
   EXPECT_EQ(drawn(), before + 1);
   EXPECT_LT(record().PencilRemnants, 30.0f);
+}
+
+// ---- The lesson levels 21 and 41 ----
+
+// One attempt at a level on a save where its lesson is done (level 41's always runs:
+// its next button is pressed first), with one action, then five seconds.
+class LessonLevelSearch : public GameTest {
+ protected:
+  bool clearsWith(int level, const std::function<void()>& action) {
+    record().TutorialOnce = {true, true, true};
+    record().GameCleared = false;
+    loadLevel(level);
+    frames(2);
+    if (level == 41) tap("NextSprite");
+    frames(2);
+    action();
+    for (int i = 0; i < 300 && !record().GameCleared; ++i) frames(1);
+    return record().GameCleared;
+  }
+  void touch(Vec2 world, bool began, bool ended) {
+    InputState in;
+    in.touch = {began, true, ended, engine.camera().worldToScreen(world)};
+    engine.runFrame(1.0f / 60.0f, in);
+  }
+  void stroke(Vec2 from, Vec2 to) {
+    touch(from, true, false);
+    for (int i = 1; i <= 12; ++i)
+      touch(from + (to - from) * (static_cast<float>(i) / 12.0f), false, false);
+    for (int i = 0; i < 6; ++i) touch(to, false, false);
+    touch(to, false, true);
+  }
+};
+
+TEST_F(LessonLevelSearch, NoSingleActionClearsLevels21And41) {
+  std::mt19937 rng(21041);
+  std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-2.9f, 4.3f), turn(0.0f, 3.14159f),
+      length(0.4f, 2.4f);
+  // The search can clear a level: two actions do.
+  ASSERT_TRUE(clearsWith(41, [&] {
+    tap("EngineSwitch");
+    frames(170);
+    tap("BreakerButton");
+    touch({1.96f, 0.9f}, true, false);
+    touch({1.96f, 0.9f}, false, true);
+  }));
+  ASSERT_TRUE(clearsWith(21, [&] {
+    tap("PencilButton");
+    stroke({-1.35f, 2.28f}, {1.02f, 1.19f});
+    tap("BreakerButton");
+    touch({-0.05f, 3.0f}, true, false);
+    touch({-0.05f, 3.0f}, false, true);
+  }));
+  for (int level : {21, 41}) {
+    // No input at all, for twenty seconds.
+    record().TutorialOnce = {true, true, true};
+    record().GameCleared = false;
+    loadLevel(level);
+    frames(1200);
+    EXPECT_FALSE(record().GameCleared) << "level " << level << " lit itself";
+    if (level == 41) {
+      EXPECT_FALSE(clearsWith(level, [&] { tap("EngineSwitch"); })) << "the switch alone";
+    }
+    for (GameObject* glass : [&] {
+           loadLevel(level);
+           frames(1);
+           return engine.findAllWithTag("Glass");
+         }()) {
+      const std::string name = glass->name;
+      const Vec2 at = glass->position();
+      for (Vec2 off :
+           {Vec2{0, 0}, Vec2{-0.3f, 0}, Vec2{0.3f, 0}, Vec2{0, 0.25f}, Vec2{0, -0.25f}}) {
+        EXPECT_FALSE(clearsWith(level,
+                                [&] {
+                                  tap("BreakerButton");
+                                  touch(at + off, true, false);
+                                  touch(at + off, false, true);
+                                }))
+            << "level " << level << ": breaking " << name;
+      }
+    }
+    for (int i = 0; i < 60; ++i) {
+      const Vec2 at{x(rng), y(rng)};
+      EXPECT_FALSE(clearsWith(level,
+                              [&] {
+                                tap("TimerBombButton");
+                                touch(at, true, false);
+                                touch(at, false, true);
+                              }))
+          << "level " << level << ": a bomb at " << at.x << ", " << at.y;
+    }
+    for (int i = 0; i < 60; ++i) {
+      const Vec2 from{x(rng), y(rng)};
+      const float a = turn(rng), l = length(rng);
+      const Vec2 to = from + Vec2{std::cos(a), std::sin(a)} * l;
+      EXPECT_FALSE(clearsWith(level,
+                              [&] {
+                                tap("PencilButton");
+                                stroke(from, to);
+                              }))
+          << "level " << level << ": a stroke from " << from.x << ", " << from.y << " to " << to.x
+          << ", " << to.y;
+    }
+  }
 }
 
 }  // namespace
