@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "content/content.h"
 #include "level/drawing_tool.h"
 #include "level/level_controller.h"
 #include "platform/engine/components.h"
@@ -54,6 +55,7 @@ class PencilBench {
   // open sides (what slides off falls out of the level).
   explicit PencilBench(int field = 0) {
     engine.log().setQuiet(true);
+    installGameLayers(engine);
     engine.registerScene("PencilBench", 7, [field](Engine& e) {
       LevelScene scene;
       GameObject& c = e.createObject("GameSystems");

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "content/content.h"
 #include "platform/art/canvas.h"
 #include "platform/art/sprites.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path out = argv[1];
   const std::string name = argv[2];
+  wick::registerGameContent();
   wick::SpriteRegistry sprites;
   const wick::SpriteEntry* icon = sprites.entry("AppIcon");
   if (!icon) {

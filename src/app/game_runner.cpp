@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "content/content.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/asset_dir.h"
 #include "platform/engine/engine.h"
@@ -35,13 +36,11 @@ bool parseNumber(const std::string& s, T& out) {
   return ec == std::errc() && p == last;
 }
 
-// Advances the advertising stand-in on the game clock.
-class AdTicker : public System {
+// What the save store's writer thread has to say goes to the log on the frame thread.
+class SaveReports : public System {
  public:
   void afterFrame(Engine& engine) override {
-    if (auto* ads = dynamic_cast<LocalAdService*>(engine.service<AdService>())) {
-      ads->update(engine.clock().frameTime);
-    }
+    if (auto* store = engine.service<SaveStore>()) store->deliverReports();
   }
 };
 
@@ -141,15 +140,21 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
 
 void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
                      const RunOptions& options) {
+  registerGameContent();
   std::error_code ec;
   std::filesystem::create_directories(saveDir, ec);
   engine.log().setFile(saveDir / "wick.log");
   installSettings(engine, saveDir);
   auto store = std::make_shared<SaveStore>(
       SaveStore::open(saveDir, [&engine](const std::string& line) { engine.log().warn(line); }));
+  // Saves are committed on a thread of their own: no frame waits for the disk or a lock.
+  store->startWriter();
   engine.provide<SaveStore>(store);
-  engine.provide<AdService>(std::make_shared<LocalAdService>(engine));
-  engine.addSystem(std::make_unique<AdTicker>());
+  engine.addSystem(std::make_unique<SaveReports>());
+  LocalAdService& ads = installAdService(engine);
+  ads.available = gameSettings().adsEnabled && !options.noAds;
+  // The stand-in network advertises the game's own levels.
+  ads.house = {"Wick", "80 levels of fire and wax: light every candle", "FireBall_0"};
   const Settings& settings = gameSettings();
   CloudOptions cloud;
   cloud.backend = settings.cloudBackend;
@@ -248,6 +253,8 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
   }
 
+  // The window paints every sprite as it opens: the game's pictures must be known first.
+  registerGameContent();
   Engine::Options eo;
   eo.seed = o.seed;
   eo.headless = o.headless;

@@ -121,8 +121,6 @@ std::vector<std::string> DrawingManager::splitTags(const std::string& text) {
 
 void DrawingManager::onStart() {
   Engine& e = engine();
-  const int onDraw = e.layerIndex("OnDraw");
-  if (onDraw >= 0) e.setLayerCollision(onDraw, onDraw, false);
   mousePointer = e.find("MousePointer");
   if (mousePointer) {
     pointerCollider_ = mousePointer->getComponent<CircleCollider>();
@@ -231,7 +229,8 @@ void DrawingManager::onFrame() {
       centerOfMass = {0.0f, 0.0f};
     }
   }
-  if (touch.held && (lenghLimit == 0.0f || lineLength < lenghLimit) &&
+  // The release frame draws nothing: EndDrawing adds its release point, once.
+  if (touch.held && !touch.ended && (lenghLimit == 0.0f || lineLength < lenghLimit) &&
       (!useCombinedClick || e.input().held(combinedKey)) && canDraw) {
     if (hit.collider) mouseHit = true;
     if (s.canPencil && (!s.TutorialOn || s.DrawOn)) DrawVisibleLine();
@@ -299,14 +298,25 @@ void DrawingManager::beginStroke() {
 void DrawingManager::DrawVisibleLine() {
   GameObject* body = liveClone();
   if (!strokeOpen_ || !body || newVerticies_.empty()) return;
-  const Vec2 p = pointerPosition();
+  Vec2 p = pointerPosition();
   const size_t last =
       std::min(static_cast<size_t>(std::max(posCount, 0)), newVerticies_.size() - 1);
-  const float d = distance(p, newVerticies_[last]);
+  float d = distance(p, newVerticies_[last]);
   if (!(d > verticesDistance)) return;
 
   _Singleton& s = _Singleton::Instance();
-  s.PencilRemnants -= kInkPerUnit * d;
+  if (!(s.PencilRemnants > 0.0f)) return;
+  if (kInkPerUnit * d > s.PencilRemnants) {
+    // The finger went further than the ink reaches (a fast flick moves far in one
+    // frame): the stroke ends where the ink runs out.
+    const Vec2 from = newVerticies_[last] + body->position();
+    const float reach = s.PencilRemnants / kInkPerUnit;
+    p = from + (p - from) * (reach / d);
+    d = reach;
+    s.PencilRemnants = 0.0f;
+  } else {
+    s.PencilRemnants -= kInkPerUnit * d;
+  }
   lineLength += d;
   ++posCount;
   const Vec2 local = p - body->position();

@@ -11,9 +11,7 @@ namespace wick {
 AdService& adService() {
   Engine* e = Engine::current();
   if (auto* s = e->service<AdService>()) return *s;
-  auto local = std::make_shared<LocalAdService>(*e);
-  e->provide<AdService>(local);
-  return *local;
+  return installAdService(*e);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "scenes/level_scene.h"
 #include "scenes/scene_kit.h"
 #include "scores/result_score.h"
+#include "services/ads_watch.h"
 #include "title/localized_text.h"
 
 namespace wick {
@@ -138,9 +139,21 @@ void buildClearedMenu(Engine& engine, LevelScene& scene) {
   next.addComponent<ScaleTween>().setEnabled(false);
   next.addComponent<NextLevel>();
 
-  // The rewarded video comes with the advertising; the button is in place.
+  // The rewarded video: the button pulses while a video can be shown, and the
+  // "x1.5" beside the result lights up once a video raised it.
+  Label& product = makeLabel(engine, "ProductLabel", &menu, {300.0f, -150.0f}, "x1.5", 56.0f);
+  product.bold = true;
+  product.color = kResult;
+  product.color.a = 0.25f;
+  product.depth = kDepth + 2;
+  product.raycastTarget = false;
   GameObject& video = menuButton(engine, "RewardedVideoButton", &menu, {0.0f, -648.0f},
-                                 {640.0f, 110.0f}, "Button", [] {});
+                                 {640.0f, 110.0f}, "Button", nullptr);
+  video.addComponent<ScaleTween>().amplitude = 0.05f;
+  ADsWatch& watch = video.addComponent<ADsWatch>();
+  watch.ProductLabel = &product.gameObject();
+  ADsWatch* w = &watch;
+  video.getComponent<Button>()->onClick = [w] { w->ShowRewardedVideo(); };
   Label& videoCaption = makeLabel(engine, "RewardedVideoCaption", &video, {0.0f, 0.0f},
                                   localization().translate("Cleared_Video"), 40.0f);
   videoCaption.gameObject().addComponent<LocalizedText>("Cleared_Video");

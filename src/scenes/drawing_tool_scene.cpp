@@ -21,32 +21,12 @@ uint32_t maskOf(const Engine& engine, std::initializer_list<const char*> names) 
   return mask;
 }
 
-// The pointer and the stroke being drawn sit on "OnDraw". They meet the fixed
-// world (pieces, glass, machine parts, finished strokes, which hold still while
-// a stroke is drawn) so a solid pointer slides along it, and the guides of the
-// drawing lesson; they never touch what moves on its own or what must not be
-// pushed by a finger: the fire ball, bombs, the candle, the catch area, effects.
-void setDrawingLayers(Engine& engine) {
-  const int onDraw = engine.layerIndex("OnDraw");
-  if (onDraw < 0) return;
-  for (const char* n :
-       {"OnDraw", "Fire", "Bombs", "Candle", "Catch", "Effects", "UI", "Title", "Pointer"}) {
-    const int other = engine.layerIndex(n);
-    if (other >= 0) engine.setLayerCollision(onDraw, other, false);
-  }
-  for (const char* n : {"Default", "Drawing", "Pieces", "Glass", "Engine", "Guide"}) {
-    const int other = engine.layerIndex(n);
-    if (other >= 0) engine.setLayerCollision(onDraw, other, true);
-  }
-}
-
 }  // namespace
 
 // The pencil: the tool object (off until the pencil is selected), the pointer on
 // its target joint, the stroke template, the tool-bar axis and the centre-of-mass
 // marker template.
 void buildDrawingTool(Engine& engine, LevelScene& scene) {
-  setDrawingLayers(engine);
   const int onDraw = engine.layerIndex("OnDraw");
 
   // ---- Pointer ----

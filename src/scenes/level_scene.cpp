@@ -1,5 +1,7 @@
 #include "scenes/level_scene.h"
 
+#include "content/content.h"
+#include "platform/services/settings.h"
 #include "platform/ui/widgets.h"
 
 namespace wick {
@@ -29,14 +31,17 @@ void buildLevelScene(Engine& engine) {
   gs.Replay = scene.replayButton;
   // Element 1 is the level area shown for the levels 1..80.
   gs.Levels = {nullptr, scene.levelArea};
+  // The advertising identifiers and the maker's page are settings.
+  const Settings& settings = gameSettings();
+  gs.gameId = settings.adGameId;
+  gs.testMode = settings.adTestMode;
+  gs.socialPage = settings.socialPage;
 }
 
 void registerGameScenes(Engine& engine) {
   engine.registerScene(kTitleScene, 0, buildTitleScene);
   engine.registerScene(kLevelScene, 1, buildLevelScene);
-  // Strokes being drawn and the pointer never push each other.
-  const int onDraw = engine.layerIndex("OnDraw");
-  engine.setLayerCollision(onDraw, onDraw, false);
+  installGameLayers(engine);
 }
 
 }  // namespace wick

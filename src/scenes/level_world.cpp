@@ -170,10 +170,6 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   const LevelData fallback;
   const LevelData& here = data ? *data : fallback;
 
-  // The catch area and the blockers touch nothing; they only answer point queries.
-  const int catchLayer = engine.layerIndex("Catch");
-  for (int i = 0; i < Engine::kLayerCount; ++i) engine.setLayerCollision(catchLayer, i, false);
-
   GameObject& ball = makeFireBall(engine, here.fireBall.at);
   GameObject& candle = makeCandle(engine, here.candle.at);
   scene.fireBall = &ball;
@@ -185,7 +181,7 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   // ---- Catch area and tap handler ----
   GameObject& catchArea = engine.createObject("ClickToExplodeCollider");
   catchArea.tag = "ClickToExplodeCollider";
-  catchArea.setLayer(catchLayer);
+  catchArea.setLayer(engine.layerIndex("Catch"));
   auto& catchBox = catchArea.addComponent<BoxCollider>(kCatchSize);
   catchBox.setTrigger(true);
   catchBox.setQueryPriority(kCatchPriority);

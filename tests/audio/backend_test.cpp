@@ -2,6 +2,7 @@
 // drivers, including its fall back to silence when no driver opens.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include "platform/audio/audio.h"
@@ -199,7 +201,9 @@ TEST_F(MixerAudioTest, BusyChannelsGiveWayToNewSoundsButNotLoops) {
 }
 
 TEST_F(MixerAudioTest, SoundReachesTheDevice) {
-  const std::string file = ::testing::TempDir() + "wick_audio_disk.raw";
+  // Named per process: several test runs may share the temporary directory.
+  const std::string file =
+      ::testing::TempDir() + "wick_audio_disk_" + std::to_string(::getpid()) + ".raw";
   std::remove(file.c_str());
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);

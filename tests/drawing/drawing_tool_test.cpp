@@ -47,8 +47,9 @@ TEST_F(DrawingTest, InkIsPaidByTheStepTakenWhole) {
       {"a step of exactly verticesDistance adds nothing", 100.0f, -1.0f, false, 100.0f},
       {"a shorter step adds nothing", 100.0f, 0.05f, false, 100.0f},
       {"half a unit costs 5", 100.0f, 0.5f, true, 95.0f},
-      {"3 ink and a 0.5 step leaves -2", 3.0f, 0.5f, true, -2.0f},
-      {"0.2 ink still pays a whole step", 0.2f, 0.3f, true, -2.8f},
+      {"3 ink and a 0.5 step: the step is cut at 0.3 and no ink is left", 3.0f, 0.5f, true, 0.0f},
+      {"0.2 ink and a 0.3 step: cut at 0.02", 0.2f, 0.3f, true, 0.0f},
+      {"no ink adds nothing", 0.0f, 0.3f, false, 0.0f},
   };
   for (const auto& c : cases) {
     start(3, c.ink);
@@ -64,7 +65,11 @@ TEST_F(DrawingTest, InkIsPaidByTheStepTakenWhole) {
     EXPECT_EQ(tool->newVerticies_.size(), c.added ? 2u : 1u) << c.name;
     EXPECT_EQ(tool->posCount, c.added ? 1 : 0) << c.name;
     EXPECT_NEAR(record().PencilRemnants, c.inkAfter, 1e-4f) << c.name;
-    EXPECT_NEAR(tool->lineLength, c.added ? c.step : 0.0f, 1e-5f) << c.name;
+    const float paid = std::min(c.step, c.ink / 10.0f);
+    EXPECT_NEAR(tool->lineLength, c.added ? paid : 0.0f, 1e-5f) << c.name;
+    if (c.added) {
+      EXPECT_NEAR(distance(tool->newVerticies_.back(), first), paid, 1e-5f) << c.name;
+    }
     release({0.0f, 1.0f});
   }
 }
@@ -578,6 +583,53 @@ TEST_F(DrawingTest, ZeroWidthsDiscardEveryStroke) {
   EXPECT_EQ(strokeCount(), 0);
   EXPECT_EQ(DrawingManager::cloneNumber, 0);
   EXPECT_LT(record().PencilRemnants, 70.0f);  // the ink is spent all the same
+}
+
+}  // namespace
+}  // namespace wick::testing
+
+namespace wick::testing {
+namespace {
+
+// ---- Ink limits and the release frame ----
+
+TEST_F(DrawingTest, TheStrokeStopsWhereTheInkRunsOutHoweverFastTheFinger) {
+  // Level 7 gives 6 ink: 0.6 units of stroke. The same 2-unit path slow, quick
+  // and as one flick must end at the same length with no ink overspent.
+  for (int frames : {1, 2, 5, 40}) {
+    start(7, 6.0f);
+    drag({-1.0f, 1.0f}, {1.0f, 1.0f}, frames);
+    // Drawing stops once less than one ink is left (canPencil), so a stroke ends
+    // between 0.5 and 0.6 units, never past what the ink pays for.
+    EXPECT_GE(record().PencilRemnants, 0.0f) << frames << " frames";
+    EXPECT_LT(record().PencilRemnants, 1.0f) << frames << " frames";
+    EXPECT_LE(tool->lineLength, 0.6f + 1e-4f) << frames << " frames";
+    EXPECT_GT(tool->lineLength, 0.5f - 1e-4f) << frames << " frames";
+    const GameObject* s = stroke("Drawing0");
+    ASSERT_NE(s, nullptr) << frames;
+    const auto& line = s->getComponent<LineRenderer>()->points;
+    float shown = 0.0f;
+    for (size_t i = 1; i < line.size(); ++i) shown += distance(line[i - 1], line[i]);
+    EXPECT_LE(shown, 0.6f + 1e-4f) << frames << " frames";
+  }
+}
+
+TEST_F(DrawingTest, TheReleaseFrameAddsOnlyTheReleasePointAndPaysNothing) {
+  start(3, 100.0f);
+  press({-1.0f, 1.0f});
+  for (int i = 1; i <= 10; ++i) hold({-1.0f + 0.15f * i, 1.0f});
+  for (int i = 0; i < 6; ++i) hold({0.5f, 1.0f});
+  // The release comes half a unit further on: far enough for a point of its own.
+  const size_t points = tool->newVerticies.size();
+  const float ink = record().PencilRemnants;
+  release({1.0f, 1.0f});
+  EXPECT_FLOAT_EQ(record().PencilRemnants, ink) << "the release frame paid ink";
+  ASSERT_NE(stroke("Drawing0"), nullptr);
+  EXPECT_EQ(tool->newVerticies.size(), points + 1) << "one release point, once";
+  const auto& v = tool->newVerticies;
+  EXPECT_FALSE(v[v.size() - 1] == v[v.size() - 2]) << "the release point came twice";
+  // The shape is what was drawn while held.
+  EXPECT_EQ(stroke("Drawing0")->getComponent<LineRenderer>()->points.size(), points);
 }
 
 }  // namespace

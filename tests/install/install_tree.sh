@@ -65,8 +65,20 @@ for flag in $(run "$wick" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
   grep -q -- "$flag" <<<"$man_text" || fail "the man page does not describe $flag"
 done
 
+# The order of the lookup: the tree beside the binary comes before WICK_ASSETS (an empty
+# folder there changes nothing), and WICK_ASSETS serves when the tree has no data.
+mkdir -p "$tmp/empty-assets"
+out=$(run env WICK_ASSETS="$tmp/empty-assets" "$wick" --headless --level 1 --summary \
+  --script "$root/share/wick/solutions/level_01.json" --save-dir "$tmp/save3" 2>/dev/null) ||
+  fail "the installed tree with WICK_ASSETS set elsewhere failed"
+grep -q '"GameCleared":true' <<<"$out" || fail "WICK_ASSETS overrode the installed tree"
+mv "$root/share/wick" "$tmp/data"
+out=$(run env WICK_ASSETS="$tmp/data" "$wick" --headless --level 1 --summary \
+  --script "$tmp/data/solutions/level_01.json" --save-dir "$tmp/save4" 2>/dev/null) ||
+  fail "a tree without data but WICK_ASSETS set failed"
+grep -q '"GameCleared":true' <<<"$out" || fail "WICK_ASSETS was not used when the tree has no data"
+
 # Without its data folder (and without WICK_ASSETS) the binary says so in one line, exit 2.
-rm -rf "$root/share/wick"
 set +e
 run "$wick" --headless --level 1 --frames 1 --save-dir "$tmp/save2" >"$tmp/out2" 2>"$tmp/err2"
 code=$?

@@ -236,6 +236,7 @@ TEST_F(ToolTest, AfterWarmUpATapCreatesNoObject) {
   r.TimerBombRemnants = 3;
   r.BreakerRemnants = 2;
   r.currentMenu = Menu::TimerBomb;
+  frames(90);  // the advertising banner fills in within the first second
   const uint64_t before = engine.objectsCreated();
   for (Vec2 at : {kEmpty, Vec2{-0.6f, 0.8f}, Vec2{1.2f, 1.2f}}) tap(kEmpty, at);
   EXPECT_EQ(r.BombsInScreen, 3);

@@ -102,11 +102,13 @@ TEST_F(CandleTest, SavesInOrderAndAgainOnASecondContact) {
   ASSERT_TRUE(journal.ok()) << "the save file has no table of entries to watch";
   record().currentLevel = 4;
   candle->onTriggerEnter(*fire);
+  ASSERT_TRUE(progressStore().flush(5000));  // the writer thread commits in order
   const std::vector<std::string> once{"LevelCleared", "currentLevel", "TutorialOnce",
                                       "MaxLevelCleared"};
   EXPECT_EQ(journal.keys(), once);
   const auto before = record().LevelCleared;
   candle->onTriggerEnter(*fire);
+  ASSERT_TRUE(progressStore().flush(5000));
   std::vector<std::string> twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(journal.keys(), twice);

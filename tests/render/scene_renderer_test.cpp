@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/content.h"
 #include "platform/engine/components.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/widgets.h"
@@ -19,7 +20,10 @@ namespace {
 
 class SceneRendererTest : public ::testing::Test {
  protected:
-  SceneRendererTest() { engine.log().setQuiet(true); }
+  SceneRendererTest() {
+    engine.log().setQuiet(true);
+    installGameLayers(engine);
+  }
 
   GameObject& object(const std::string& name, const std::string& layer = "Default") {
     GameObject& o = engine.createObject(name);
@@ -113,6 +117,7 @@ TEST_F(SceneRendererTest, SpritesArePlacedThroughTheCameraAtTheOutputScale) {
   };
   for (const Case& c : cases) {
     Engine fresh;
+    installGameLayers(fresh);
     GameObject& parent = fresh.createObject("parent");
     parent.setLocalScale(c.parentScale);
     GameObject& o = fresh.createObject("thing", &parent);
@@ -213,6 +218,7 @@ TEST_F(SceneRendererTest, AButtonTintsAndReskinsThePictureOnItsObject) {
   };
   for (const Case& c : cases) {
     Engine fresh;
+    installGameLayers(fresh);
     GameObject& o = fresh.createObject(c.name);
     o.setLayer(fresh.layerIndex("UI"));
     auto& pic = o.addComponent<SpriteWidget>();
@@ -245,6 +251,7 @@ TEST_F(SceneRendererTest, LabelsAnchorByAlignmentAndScaleTheirFont) {
                         {TextAlign::Right, TextSide::Right, 540.0f + 100.0f + 150.0f}};
   for (const Case& c : cases) {
     Engine fresh;
+    installGameLayers(fresh);
     GameObject& o = fresh.createObject("label");
     o.setLayer(fresh.layerIndex("UI"));
     o.setPosition({100.0f, 0.0f});

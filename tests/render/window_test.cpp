@@ -128,8 +128,9 @@ TEST(WindowTest, RunsLevelOneUnderXvfbAndItsScreenshotShowsTheHud) {
   EXPECT_GT(colours.size(), 40u);
 
   const Picture pic(img.get());
-  // The tool tray: warm card below the tool buttons, left of the breaker.
-  const uint8_t* tray = pic.ui(-450.0f, -860.0f);
+  // The tool tray: warm card below the tool buttons, left of the breaker, above the
+  // advertising banner.
+  const uint8_t* tray = pic.ui(-450.0f, -770.0f);
   EXPECT_NEAR(tray[0], 232, 16);
   EXPECT_NEAR(tray[1], 219, 16);
   EXPECT_NEAR(tray[2], 194, 16);

@@ -1,5 +1,6 @@
 // The cleared-level menu's score labels: the formula, the ten-frame wait, the best
-// result and its save, the rewarded result, the levels past the best-result table.
+// result and its save, the levels past the best-result table (the rewarded result
+// is raised through its button in the advertising tests).
 
 #include "scores/result_score.h"
 
@@ -107,28 +108,6 @@ TEST(ResultScore, EqualOrLowerResultsSaveNothing) {
     EXPECT_EQ((*onDisk)[9] == 4444, c.saved) << "best " << c.best;
     EXPECT_EQ((*onDisk)[5], c.saved ? 2000 : c.best);
   }
-}
-
-TEST_F(ResultTest, ARewardedVideoRaisesTheResultByHalf) {
-  std::vector<int32_t> best(61, 0);
-  best[2] = 1200;
-  best[4] = 300;
-  store().saveIntArray("playerMaxScoreRecord", best);
-  record().playerMaxScoreRecord = best;
-  // A result of 1001 raised as the rewarded video raises it (no leftovers of
-  // level 2 make 1001, so the raise is applied to the record directly).
-  clear(2, 0, 0, 0.0f);
-  showMenu(12);
-  record().ResultScoreSum = 1001 * 3 / 2;
-  record().ADWatchedOn = true;
-  frames(1);
-  EXPECT_EQ(record().ResultScoreSum, 1501);
-  EXPECT_EQ(menuText("ResultScore"), "1,501");
-  frames(1);
-  EXPECT_EQ(record().playerMaxScoreRecord[2], 1501);
-  EXPECT_EQ(store().loadIntArray("playerMaxScoreRecord")->at(2), 1501);
-  EXPECT_EQ(menuText("MaxScore Label"), "1,501");
-  EXPECT_EQ(menuText("MaxScoreSUM Label"), "1,801");
 }
 
 TEST_F(ResultTest, LevelsPastTheTableShowTheirResultAndStoreNoBest) {

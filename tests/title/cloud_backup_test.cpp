@@ -138,7 +138,11 @@ class CloudTitleTest : public TitleTest {
   void press(std::initializer_list<const char*> names) {
     for (const char* n : names) tap(n);
   }
-  std::string saved() { return saveDumpJson(dir.path()); }
+  // What the file holds once the store's writer has committed everything handed to it.
+  std::string saved() {
+    EXPECT_TRUE(store().flush(5000));
+    return saveDumpJson(dir.path());
+  }
 };
 
 TEST_F(CloudTitleTest, RestoreBeforeAnyBackupOrOfABadTextChangesNothing) {

@@ -84,6 +84,7 @@ TEST(WholeLoop, TitleThroughTenLevelsToTheRankingBoard) {
   EXPECT_TRUE(g.record().treeBranchDones[1]);
   EXPECT_EQ(announcements, sum >= 6085 ? 3 : 2);
 
+  ASSERT_TRUE(g.store().flush(5000));  // the writer thread has committed every save
   const auto dump = nlohmann::json::parse(saveDumpJson(g.dir.path()));
   EXPECT_EQ(dump["currentLevel"]["value"], 10);
   for (int level = 1; level <= 10; ++level) {

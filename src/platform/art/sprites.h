@@ -1,5 +1,6 @@
 #pragma once
-// The game's artwork, all painted by code on first request and kept for the session.
+// Sprites painted by code: the game registers a table of generators by name, and the
+// registry paints each on first request and keeps it for the session.
 
 #include <cstdint>
 #include <memory>
@@ -34,34 +35,11 @@ struct SpriteEntry {
   int variant;
 };
 
-// Where things sit inside particular sprites, in their nominal pixels, for drawers that line
-// sprites up with bodies or cut panels into nine pieces.
-namespace layout {
-struct Spot {
-  float x, y;
-};
-// FireBall_0..5 (256 × 256): the burning ball itself; flames rise above it.
-inline constexpr Spot kFireBallCentre{128, 160};
-inline constexpr float kFireBallRadius = 54;
-// Candle (128 × 256): the wick's tip, where a CandleFlame's root goes.
-inline constexpr Spot kCandleWickTip{66, 60};
-// CandleFlame_0..3 (64 × 128): the root of the flame.
-inline constexpr Spot kCandleFlameRoot{32, 104};
-// TimerBomb_Skin01..03 (256 × 256): the round body, fuse to the upper right.
-inline constexpr Spot kBombCentre{120, 142};
-inline constexpr float kBombRadius = 86;
-// Pointer_Hand (128 × 128): the tip of the pointing finger.
-inline constexpr Spot kPointerFingertip{50, 10};
-// Frame widths that stay unscaled when drawn nine-sliced; Button is three-sliced across.
-inline constexpr float kWindowBorder = 56;
-inline constexpr float kMenuBGBorder = 40;
-inline constexpr float kPanelBorder = 40;
-inline constexpr float kButtonEnd = 48;
-// Glass and Solid repeat every 256 pixels in both directions.
-inline constexpr float kTilePeriod = 256;
-}  // namespace layout
+// Adds sprites to the table every registry paints from. Entries must outlive the
+// process (a static table); a name registered again replaces the earlier entry.
+void registerSprites(std::span<const SpriteEntry> entries);
 
-// Every sprite the game can draw, one line each (see sprites.cpp).
+// Every registered sprite, in registration order.
 std::span<const SpriteEntry> spriteTable();
 
 // Sprites by name, generated on first request and cached. Not thread-safe; one per renderer

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,26 @@ std::unique_ptr<AudioBackend> makeSilentAudio(AudioLog log = {});
 // one mixer backend may be open at a time (a second one falls back to silent).
 std::unique_ptr<AudioBackend> makeMixerAudio(AudioLog log);
 
-// Every clip the game has, with its length.
+// How one clip is made: its name, exact length and the function that synthesizes it
+// (interleaved 16-bit stereo at kAudioSampleRate, exactly `seconds` long, deterministic).
+// Long clips (music) are built on worker threads by the device backend.
+struct ClipRecipe {
+  const char* name;
+  double seconds;
+  std::vector<int16_t> (*render)();
+  bool longClip = false;
+};
+
+// Adds clips to the catalogue both backends play from. Recipes must outlive the process (a
+// static table); a name registered again replaces the earlier recipe. Register before a
+// backend is made: the device backend builds every clip when it opens.
+void registerClips(std::span<const ClipRecipe> recipes);
+
+// Every registered clip, with its length.
 const std::vector<Clip>& clipCatalogue();
+
+// True when the clip is registered as a long one (built in the background).
+bool isLongClip(const std::string& clip);
 
 // Names of every clip, in catalogue order.
 std::vector<std::string> clipNames();

@@ -57,17 +57,13 @@ struct ChunkFree {
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
 
-// A clip's samples and the chunk that plays them in place. Music is still being synthesized
+// A clip's samples and the chunk that plays them in place. A long clip is still being synthesized
 // on a worker thread while `pending` is valid.
 struct Sound {
   std::vector<int16_t> pcm;
   ChunkPtr chunk;  // declared after pcm: freed before the samples it points into
   std::future<std::vector<int16_t>> pending;
 };
-
-bool isMusic(const std::string& clip) {
-  return clip.rfind("music", 0) == 0;
-}
 
 // ---- Backend ----
 
@@ -93,7 +89,7 @@ class MixerAudio final : public AudioBackend {
     Mix_AllocateChannels(kMixChannels);
     for (const Clip& clip : clipCatalogue()) {
       Sound& sound = sounds_[clip.name];
-      if (isMusic(clip.name)) {
+      if (isLongClip(clip.name)) {
         // Tracks take a few hundred milliseconds each: they build in the background and the
         // first play of a track waits for it.
         try {

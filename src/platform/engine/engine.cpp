@@ -53,16 +53,11 @@ float Random::range(float lo, float hi) {
 // ---- Engine ----
 
 namespace {
-const char* const kDefaultLayers[] = {"Default", "Drawing", "OnDraw", "UI",     "Pieces",
-                                      "Fire",    "Pointer", "Catch",  "Guide",  "Effects",
-                                      "Bombs",   "Glass",   "Candle", "Engine", "Title"};
+constexpr std::string_view kPlatformLayers[] = {"Default", "UI"};
 }
 
 Engine::Engine(Options options) : options_(options), random_(options.seed) {
-  for (size_t i = 0; i < layerNames_.size(); ++i) {
-    layerNames_[i] =
-        i < std::size(kDefaultLayers) ? kDefaultLayers[i] : "Layer" + std::to_string(i);
-  }
+  setLayerNames(kPlatformLayers);
   physicsBridge_ = std::make_unique<PhysicsBridge>(*this);
   audio_ = makeSilentAudio();
   previous_ = current_;
@@ -525,6 +520,27 @@ const std::string& Engine::layerName(int index) const {
   static const std::string none;
   if (index < 0 || index >= kLayerCount) return none;
   return layerNames_[static_cast<size_t>(index)];
+}
+
+void Engine::setLayerNames(std::span<const std::string_view> names) {
+  for (size_t i = 0; i < layerNames_.size(); ++i) {
+    layerNames_[i] = i < names.size() ? std::string(names[i]) : "Layer" + std::to_string(i);
+    drawBands_[i] = static_cast<int>(i);
+  }
+}
+
+void Engine::setDrawOrder(std::span<const std::string_view> backToFront) {
+  for (size_t i = 0; i < layerNames_.size(); ++i) {
+    drawBands_[i] = static_cast<int>(backToFront.size());
+    for (size_t b = 0; b < backToFront.size(); ++b) {
+      if (backToFront[b] == layerNames_[i]) drawBands_[i] = static_cast<int>(b);
+    }
+  }
+}
+
+int Engine::drawBand(int layer) const {
+  if (layer < 0 || layer >= kLayerCount) return kLayerCount;
+  return drawBands_[static_cast<size_t>(layer)];
 }
 
 void Engine::setLayerCollision(int a, int b, bool collide) {

@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -149,8 +151,18 @@ class Engine {
 
   // ---- Layers: 32 named layers ----
   static constexpr int kLayerCount = 32;
+  // Until the game names its layers there are two: "Default" (0, where objects start)
+  // and "UI" (1, the widgets' layer).
   int layerIndex(const std::string& name) const;  // -1 when unknown
   const std::string& layerName(int index) const;
+  // Names the layers from index 0 in order; the others become "Layer<N>". Call before
+  // objects are placed on layers. The list must keep "Default" first and hold "UI".
+  void setLayerNames(std::span<const std::string_view> names);
+  // The world's draw order, back to front, by layer name; layers left out draw in front
+  // of the named ones.
+  void setDrawOrder(std::span<const std::string_view> backToFront);
+  // Where a layer draws: lower bands first.
+  int drawBand(int layer) const;
   // The physics layer matrix.
   void setLayerCollision(int a, int b, bool collide);
 
@@ -273,6 +285,7 @@ class Engine {
   std::vector<PendingStart> pendingStarts_;
 
   std::array<std::string, kLayerCount> layerNames_;
+  std::array<int, kLayerCount> drawBands_{};
   std::vector<SceneInfo> scenes_;
   std::string activeScene_;
   std::string pendingScene_;

@@ -10,6 +10,7 @@
 #include "platform/art/sprites.h"
 #include "platform/audio/audio.h"
 #include "platform/render/painter.h"
+#include "platform/render/render_looks.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/services/settings.h"
 
@@ -149,6 +150,16 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string* error) {
   // first time each one is drawn in the middle of play.
   auto sprites = std::make_shared<SpriteRegistry>();
   sprites->generateAll();
+  // The window shows the same icon as the desktop menu.
+  const std::string& iconName = renderLooks().windowIcon;
+  if (const Image* icon = iconName.empty() ? nullptr : sprites->find(iconName)) {
+    if (SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon->rgba.data()), icon->w,
+                                               icon->h, 32, icon->w * 4, SDL_PIXELFORMAT_RGBA32)) {
+      SDL_SetWindowIcon(window_.get(), surface);
+      SDL_FreeSurface(surface);
+    }
+  }
   painter_ = Painter::forWindow(window_.get(), options.vsync, error, sprites);
   if (!painter_) return false;
   painter_->setFastEdges(painter_->software());

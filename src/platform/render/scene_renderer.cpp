@@ -6,7 +6,8 @@
 
 #include "platform/art/sprites.h"
 #include "platform/engine/components.h"
-#include "platform/render/icons.h"
+#include "platform/render/drawn_icons.h"
+#include "platform/render/render_looks.h"
 #include "platform/ui/widgets.h"
 
 namespace wick {
@@ -31,18 +32,12 @@ constexpr Rgba kToggleOff{0.16f, 0.13f, 0.10f, 0.28f};
 constexpr Rgba kInk{0.16f, 0.13f, 0.10f, 1.0f};
 constexpr Rgba kPaper{0.99f, 0.96f, 0.89f, 1.0f};
 
-// Frame sprites drawn as nine pieces when stretched: name and the border of the
-// picture in its own nominal pixels.
-struct FrameSprite {
-  std::string_view name;
-  float srcBorder;
-};
-constexpr std::array<FrameSprite, 4> kFrames{{
-    {"Panel", 48.0f},
-    {"Window", 68.0f},
-    {"MenuBG", 48.0f},
-    {"Button", 44.0f},
-}};
+bool named(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& n : names) {
+    if (n == name) return true;
+  }
+  return false;
+}
 
 Rgba toRgba(Color c) {
   return {c.r, c.g, c.b, c.a};
@@ -93,20 +88,6 @@ bool isWidget(SceneRenderer::Kind k) {
 }
 
 }  // namespace
-
-// ---- Bands ----
-
-int drawBandOf(std::string_view layer) {
-  // Back to front: scenery, guides and machine parts, the pieces, the goal, strokes,
-  // bombs, the fire, effects.
-  static constexpr std::array<std::string_view, 15> kBands{
-      "Default", "Title", "Guide", "Engine",  "Pieces",  "Glass", "Candle", "Drawing",
-      "OnDraw",  "Bombs", "Fire",  "Effects", "Pointer", "Catch", "UI"};
-  for (size_t i = 0; i < kBands.size(); ++i) {
-    if (kBands[i] == layer) return static_cast<int>(i);
-  }
-  return static_cast<int>(kBands.size());  // other layers: in front of the named ones
-}
 
 // ---- Spaces ----
 
@@ -167,7 +148,7 @@ void SceneRenderer::collect(const Engine& engine) {
   const int uiLayer = engine.layerIndex("UI");
   std::array<int, Engine::kLayerCount> bands{};
   for (int i = 0; i < Engine::kLayerCount; ++i) {
-    bands[static_cast<size_t>(i)] = drawBandOf(engine.layerName(i));
+    bands[static_cast<size_t>(i)] = engine.drawBand(i);
   }
   size_t index = 0;
   engine.forEachObject([&](const GameObject& o) {
@@ -330,8 +311,11 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
   const Rgba edge = toRgba(sh.outline);
   const float edgeWidth = std::max(1.0f, sh.outlineWidth * ppu);
   const std::string& layer = engine.layerName(o.layer());
-  const bool glass = o.tag == "Glass" || sh.texture == "Glass" || layer == "Glass";
-  const bool piece = !space.ui && (glass || layer == "Pieces" || layer == "Engine");
+  const RenderLooks& looks = renderLooks();
+  const bool glass = (!looks.glassTag.empty() && o.tag == looks.glassTag) ||
+                     (!looks.glassTexture.empty() && sh.texture == looks.glassTexture) ||
+                     named(looks.glassLayers, layer);
+  const bool piece = !space.ui && (glass || named(looks.cardLayers, layer));
 
   if (sh.polygon.empty()) {
     const Vec2 s = o.worldScale();
@@ -372,7 +356,7 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
     const float fade = std::clamp(fill.a / kGlassFullFill, 0.0f, 1.0f);
     out.polygon(pts_, {fill.r, fill.g, fill.b, std::min(fill.a, kGlassMostOpaque)});
     const std::string_view texture =
-        sh.texture.empty() ? std::string_view("Glass") : std::string_view(sh.texture);
+        sh.texture.empty() ? std::string_view(looks.glassTexture) : std::string_view(sh.texture);
     out.texturedPolygon(pts_, texture, origin, kGlassTile * ppu,
                         {1.0f, 1.0f, 1.0f, std::min(1.0f, fill.a * kGlassStreaks)});
     if (sh.outlineWidth > 0.0f) {
@@ -444,7 +428,7 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
     // Grain only shows on pieces of some size; small ones skip the extra pass.
     if (std::fabs(signedArea(pts_)) >= kGrainMinArea * ppu * ppu) {
       const std::string_view texture =
-          sh.texture.empty() ? std::string_view("Solid") : std::string_view(sh.texture);
+          sh.texture.empty() ? std::string_view(looks.cardTexture) : std::string_view(sh.texture);
       out.texturedPolygon(pts_, texture, origin, kCardTile * ppu, withAlpha(kCardGrain, fill.a));
     }
   } else if (!sh.texture.empty()) {
@@ -486,7 +470,7 @@ void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Spa
   const Rgba c0 = toRgba(lr.colorStart), c1 = toRgba(lr.colorEnd);
   out.stroke(pts_, w0, w1, c0, c1);
   const std::string& layer = engine.layerName(o.layer());
-  if (!space.ui && (layer == "Drawing" || layer == "OnDraw") && std::max(w0, w1) >= 4.0f &&
+  if (!space.ui && named(renderLooks().pencilLayers, layer) && std::max(w0, w1) >= 4.0f &&
       pts_.size() >= 2) {
     // Graphite lies heavier along one side of a pencil line: a darker, thinner pass
     // a little off the middle.
@@ -530,8 +514,8 @@ void SceneRenderer::drawSpriteWidget(const Component& c, const Space& space, Dra
     out.rect({p.x - w * 0.5f, p.y - h * 0.5f}, w, h, tint);
     return;
   }
-  if (drawBuiltInIcon(sprite, p, w, h, tint, out)) return;
-  for (const FrameSprite& f : kFrames) {
+  if (drawRegisteredIcon(sprite, p, w, h, tint, out)) return;
+  for (const FrameSprite& f : renderLooks().frames) {
     if (f.name != sprite) continue;
     const Vec2 native = spriteSize(sprite);
     if (native.x <= 0.0f || native.y <= 0.0f) break;

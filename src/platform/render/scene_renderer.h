@@ -17,9 +17,6 @@
 
 namespace wick {
 
-// Draw band of a world layer: lower bands are drawn first (further back).
-int drawBandOf(std::string_view layerName);
-
 class SceneRenderer {
  public:
   // What a drawable component is.

@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <set>
 #include <system_error>
 #include <type_traits>
 #include <utility>
+
+#include "platform/store/save_writer.h"
 
 namespace wick {
 
@@ -51,6 +54,8 @@ constexpr const char* kFileName = "save.db";
 constexpr int kApplicationId = 0x5749434B;  // "WICK" at offset 68 of the file header
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 1000;
+// The writer thread waits this long for a lock before it tries again later.
+constexpr int kWriterBusyTimeoutMs = 20;
 
 // Stored kind codes: fixed numbers, independent of the order of the Kind enum.
 constexpr int kCodeInt = 1;
@@ -407,6 +412,11 @@ struct SaveStore::Impl {
   StatementHandle list;
   // Keys whose stored row could not be decoded and was reported already.
   std::set<std::string> reportedBadKeys;
+  // With a writer thread: every row as stored or handed over (kind code and bytes), which
+  // loads answer from; the connection then belongs to the writer. Declared last: the writer
+  // stops (committing what it holds) before anything else goes.
+  std::map<std::string, std::pair<int, std::string>> rows;
+  std::unique_ptr<SaveWriter> writer;
 
   // Sends one line: SQLite's own reports (an integrity check) may span several.
   void say(std::string line) const {
@@ -512,6 +522,13 @@ struct SaveStore::Impl {
   }
 
   bool saveBytes(const std::string& key, Kind kind, const std::string& bytes) {
+    if (writer) {
+      rows[key] = {kindCode(kind), bytes};
+      reportedBadKeys.erase(key);
+      writer->enqueue({key, kindCode(kind), bytes});
+      deliverReports();
+      return true;
+    }
     if (!upsert) {
       say("save store: cannot save key " + printableKey(key) + ": no save is open");
       return false;
@@ -531,6 +548,79 @@ struct SaveStore::Impl {
     return true;
   }
 
+  // ---- Writer thread ----
+
+  std::optional<Value> decodeCached(const std::string& key, int code, const std::string& bytes) {
+    std::string why;
+    std::optional<Value> value = decodeValue(code, bytes, why);
+    if (!value && reportedBadKeys.insert(key).second) {
+      say("save store: key " + printableKey(key) + " in " + where() + " is unreadable (" + why +
+          "); treating it as absent");
+    }
+    return value;
+  }
+
+  void deliverReports() {
+    if (!writer) return;
+    for (std::string& line : writer->takeReports()) say(std::move(line));
+  }
+
+  // Runs on the writer thread, which owns the connection from startWriter() on.
+  SaveWriter::Result commitBatch(const std::vector<SaveWriter::Item>& batch, std::string& why) {
+    sqlite3* handle = db.get();
+    auto busy = [](int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; };
+    int rc = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (busy(rc)) return SaveWriter::Result::Busy;
+    std::string failedKey;
+    if (rc == SQLITE_OK) {
+      for (const SaveWriter::Item& item : batch) {
+        sqlite3_stmt* stmt = upsert.get();
+        StatementUse use(stmt);
+        rc = bindBytes(stmt, 1, item.key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, item.code);
+        if (rc == SQLITE_OK) rc = bindBytes(stmt, 3, item.bytes);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) {
+          failedKey = item.key;
+          break;
+        }
+        rc = SQLITE_OK;
+      }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return SaveWriter::Result::Saved;
+    const std::string message = sqlite3_errmsg(handle);
+    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (busy(rc)) return SaveWriter::Result::Busy;
+    std::string keys;
+    for (const SaveWriter::Item& item : batch)
+      keys += (keys.empty() ? "" : ", ") + printableKey(item.key);
+    why = "save store: could not save key" + std::string(batch.size() > 1 ? "s " : " ") + keys +
+          " to " + where() + ": " + message;
+    return SaveWriter::Result::Failed;
+  }
+
+  void startWriter() {
+    if (writer || mode != Mode::Disk || !db) return;
+    rows.clear();
+    if (list) {
+      sqlite3_stmt* stmt = list.get();
+      StatementUse use(stmt);
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string bytes = sqlite3_column_type(stmt, 2) == SQLITE_BLOB ? columnBytes(stmt, 2) : "";
+        // A value that is not a blob never decodes: keep it as a kind no value has.
+        const int code =
+            sqlite3_column_type(stmt, 2) == SQLITE_BLOB ? sqlite3_column_int(stmt, 1) : 0;
+        rows[columnBytes(stmt, 0)] = {code, std::move(bytes)};
+      }
+    }
+    sqlite3_busy_timeout(db.get(), kWriterBusyTimeoutMs);
+    writer =
+        std::make_unique<SaveWriter>([this](const std::vector<SaveWriter::Item>& batch,
+                                            std::string& why) { return commitBatch(batch, why); },
+                                     file.string());
+  }
+
   std::optional<Value> decodeRow(const std::string& key, sqlite3_stmt* stmt, int column) {
     std::string why;
     std::optional<Value> value;
@@ -547,6 +637,12 @@ struct SaveStore::Impl {
   }
 
   std::optional<Value> load(const std::string& key) {
+    if (writer) {
+      deliverReports();
+      const auto it = rows.find(key);
+      if (it == rows.end()) return std::nullopt;
+      return decodeCached(key, it->second.first, it->second.second);
+    }
     if (!select) return std::nullopt;
     sqlite3_stmt* stmt = select.get();
     StatementUse use(stmt);
@@ -562,6 +658,15 @@ struct SaveStore::Impl {
 
   std::vector<Entry> entries() {
     std::vector<Entry> out;
+    if (writer) {
+      deliverReports();
+      for (const auto& [key, row] : rows) {
+        if (std::optional<Value> value = decodeCached(key, row.first, row.second)) {
+          out.push_back(Entry{key, static_cast<Kind>(value->index()), std::move(*value)});
+        }
+      }
+      return out;
+    }
     if (!list) return out;
     sqlite3_stmt* stmt = list.get();
     StatementUse use(stmt);
@@ -592,8 +697,42 @@ static_assert(
 
 SaveStore::SaveStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SaveStore::SaveStore(SaveStore&&) noexcept = default;
-SaveStore& SaveStore::operator=(SaveStore&&) noexcept = default;
-SaveStore::~SaveStore() = default;
+SaveStore& SaveStore::operator=(SaveStore&& other) noexcept {
+  if (this != &other) {
+    stopWriter();
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+SaveStore::~SaveStore() {
+  stopWriter();
+}
+
+void SaveStore::startWriter() {
+  if (impl_) impl_->startWriter();
+}
+
+bool SaveStore::flush(int timeoutMs) {
+  if (!impl_ || !impl_->writer) return true;
+  const bool done = impl_->writer->flush(timeoutMs);
+  impl_->deliverReports();
+  return done;
+}
+
+void SaveStore::deliverReports() {
+  if (impl_) impl_->deliverReports();
+}
+
+size_t SaveStore::pendingSaves() const {
+  return impl_ && impl_->writer ? impl_->writer->pending() : 0;
+}
+
+void SaveStore::stopWriter() {
+  if (!impl_ || !impl_->writer) return;
+  impl_->writer->stop();  // commits what it holds first
+  impl_->deliverReports();
+  impl_->writer.reset();
+}
 
 SaveStore SaveStore::open(const fs::path& dir, LogSink log) {
   auto impl = std::make_unique<Impl>();

@@ -40,7 +40,7 @@ struct Entry {
 // Every save is its own committed transaction, so a killed process keeps all finished saves.
 // A damaged file is moved aside and replaced by an empty store; a store that cannot be
 // written keeps loading and reports each failed save. Nothing here throws into the caller.
-// One store object belongs to one thread.
+// One store object belongs to one thread (with startWriter(), its connection is the writer's).
 class SaveStore {
  public:
   // Where the store keeps its values.
@@ -86,7 +86,24 @@ class SaveStore {
   // The database file, or an empty path for a store in memory.
   std::filesystem::path filePath() const;
 
+  // ---- Writing from a thread of its own ----
+
+  // From now on saves of a store on disk go to a writer thread that commits them in order,
+  // so a save never waits for the disk or a lock; loads answer from memory at once (the
+  // values as last saved). A store another program holds busy is retried there, and a crash
+  // loses at most the values not yet committed. Failures are reported on the caller's
+  // thread, at its next call or deliverReports(). No effect on other stores.
+  void startWriter();
+  // Waits up to timeoutMs until every value handed over is committed (true) or not.
+  bool flush(int timeoutMs);
+  // Logs what the writer thread has to say (call it now and then, e.g. once a frame).
+  void deliverReports();
+  // Values handed over and not yet committed.
+  size_t pendingSaves() const;
+
  private:
+  void stopWriter();
+
   struct Impl;
   explicit SaveStore(std::unique_ptr<Impl> impl);
 

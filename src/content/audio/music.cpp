@@ -1,7 +1,7 @@
 // The three background tracks: notes laid out bar by bar and played on small additive
 // instruments, then put in a room. Everything is seeded, so a track is the same every run.
 
-#include "platform/audio/music.h"
+#include "content/audio/music.h"
 
 #include <algorithm>
 

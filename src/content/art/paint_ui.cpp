@@ -1,6 +1,6 @@
 // Interface artwork: tool icons, the engine switch, frames, buttons and small marks.
 
-#include "platform/art/sprite_paint.h"
+#include "content/art/sprite_paint.h"
 
 namespace wick::paint {
 

@@ -1,9 +1,12 @@
-#include "platform/render/icons.h"
+#include "content/art/icons.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
+
+#include "content/content.h"
+#include "platform/render/drawn_icons.h"
 
 namespace wick {
 
@@ -73,25 +76,21 @@ void socialGlyph(Point c, float r, Rgba ink, Rgba accent, DrawList& out) {
   out.circle(d, r * 0.17f, ink);
 }
 
-}  // namespace
-
-bool drawBuiltInIcon(std::string_view name, Point c, float w, float h, Rgba tint, DrawList& out) {
-  void (*glyph)(Point, float, Rgba, Rgba, DrawList&) = nullptr;
-  if (name == kIconReplay) {
-    glyph = replayGlyph;
-  } else if (name == kIconHome) {
-    glyph = homeGlyph;
-  } else if (name == kIconSocial) {
-    glyph = socialGlyph;
-  } else {
-    return false;
-  }
+template <void (*Glyph)(Point, float, Rgba, Rgba, DrawList&)>
+void drawRoundButton(Point c, float w, float h, Rgba tint, DrawList& out) {
   const float r = std::min(w, h) * 0.46f;
   out.circle({c.x + r * 0.05f, c.y + r * 0.09f}, r, tinted(kShadow, tint));
   out.circle(c, r, tinted(kDisc, tint));
   out.ring(c, r * 0.93f, r * 0.08f, tinted(kRing, tint));
-  glyph(c, r, tinted(kGlyph, tint), tinted(kAccent, tint), out);
-  return true;
+  Glyph(c, r, tinted(kGlyph, tint), tinted(kAccent, tint), out);
+}
+
+}  // namespace
+
+void registerGameIcons() {
+  registerDrawnIcon(kIconReplay, drawRoundButton<replayGlyph>);
+  registerDrawnIcon(kIconHome, drawRoundButton<homeGlyph>);
+  registerDrawnIcon(kIconSocial, drawRoundButton<socialGlyph>);
 }
 
 }  // namespace wick

@@ -1,6 +1,6 @@
 // Level artwork: papers, the fire ball and candle, glass, solid pieces, effects, bombs.
 
-#include "platform/art/sprite_paint.h"
+#include "content/art/sprite_paint.h"
 
 namespace wick::paint {
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "content/audio/music.h"
+#include "content/content.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/music.h"
 #include "platform/audio/synth_kit.h"
 
 namespace wick {
@@ -412,13 +413,7 @@ std::vector<int16_t> renderScoreUp() {
 
 // ---- Catalogue ----
 
-struct ClipRecipe {
-  const char* name;
-  double seconds;
-  std::vector<int16_t> (*render)();
-};
-
-constexpr std::array<ClipRecipe, 10> kRecipes = {{
+constexpr ClipRecipe kRecipes[] = {
     {"tap", kTapSeconds, renderTap},
     {"ignition", kIgnitionSeconds, renderIgnition},
     {"flame", kFlameSeconds, renderFlame},
@@ -426,40 +421,15 @@ constexpr std::array<ClipRecipe, 10> kRecipes = {{
     {"bomb_burst", kBombBurstSeconds, renderBombBurst},
     {"glass_break", kGlassBreakSeconds, renderGlassBreak},
     {"score_up", kScoreUpSeconds, renderScoreUp},
-    {"music0", kWaltzSeconds, renderWaltz},
-    {"music1", kArpeggioSeconds, renderArpeggios},
-    {"music2", kPluckSeconds, renderPlucks},
-}};
+    {"music0", kWaltzSeconds, renderWaltz, true},
+    {"music1", kArpeggioSeconds, renderArpeggios, true},
+    {"music2", kPluckSeconds, renderPlucks, true},
+};
 
 }  // namespace
 
-const std::vector<Clip>& clipCatalogue() {
-  static const std::vector<Clip> catalogue = [] {
-    std::vector<Clip> clips;
-    for (const ClipRecipe& r : kRecipes) clips.push_back({r.name, static_cast<float>(r.seconds)});
-    return clips;
-  }();
-  return catalogue;
-}
-
-std::vector<std::string> clipNames() {
-  std::vector<std::string> names;
-  for (const ClipRecipe& r : kRecipes) names.emplace_back(r.name);
-  return names;
-}
-
-float clipSeconds(const std::string& clip) {
-  for (const ClipRecipe& r : kRecipes) {
-    if (clip == r.name) return static_cast<float>(r.seconds);
-  }
-  return 0.0f;
-}
-
-std::vector<int16_t> synthesize(const std::string& clip) {
-  for (const ClipRecipe& r : kRecipes) {
-    if (clip == r.name) return r.render();
-  }
-  return {};
+void registerGameClips() {
+  registerClips(kRecipes);
 }
 
 }  // namespace wick

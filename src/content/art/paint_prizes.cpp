@@ -1,6 +1,6 @@
 // Prize pictures: medals, the trophy, skin previews, the slate, bombs and treasure chests.
 
-#include "platform/art/sprite_paint.h"
+#include "content/art/sprite_paint.h"
 
 namespace wick::paint {
 

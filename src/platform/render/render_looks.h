@@ -1,0 +1,41 @@
+#pragma once
+// How the scene renderer dresses what it draws, as the game declares it: which layers hold
+// paper cards, glass panes and pencil strokes, the textures they wear, and which sprites are
+// frames cut into nine pieces when stretched.
+
+#include <string>
+#include <vector>
+
+namespace wick {
+
+// A frame sprite drawn as nine pieces when stretched, and the border of the picture in its
+// own nominal pixels.
+struct FrameSprite {
+  std::string name;
+  float srcBorder = 0.0f;
+};
+
+// Names the renderer looks for; an empty list or name matches nothing.
+struct RenderLooks {
+  // Shapes on these layers are paper cards with a drop shadow and a grain texture.
+  std::vector<std::string> cardLayers;
+  // Shapes on these layers, or with this tag or texture, are translucent glass.
+  std::vector<std::string> glassLayers;
+  std::string glassTag;
+  // Textures of a card and a pane whose shape names none.
+  std::string cardTexture;
+  std::string glassTexture;
+  // Lines on these layers get a graphite pass along one side.
+  std::vector<std::string> pencilLayers;
+  std::vector<FrameSprite> frames;
+  // The sprite a window shows as its icon.
+  std::string windowIcon;
+};
+
+// Replaces the looks every scene renderer uses. Set at start-up, before drawing.
+void setRenderLooks(RenderLooks looks);
+
+// The looks in use (all empty until the game sets them).
+const RenderLooks& renderLooks();
+
+}  // namespace wick
