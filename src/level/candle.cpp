@@ -1,5 +1,7 @@
 #include "level/candle.h"
 
+#include <algorithm>
+
 #include "level/level_catalog.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
@@ -16,11 +18,15 @@ void Candle::onTriggerEnter(Collider& other) {
   if (gameObject().name == "CandleTitle") return;
   _Singleton& s = _Singleton::Instance();
   s.GameCleared = true;
-  setFlagAt(s.LevelCleared, s.currentLevel, true);
+  // A level number past the game's levels is never recorded as cleared.
+  const bool known = s.currentLevel >= 1 && s.currentLevel <= _Singleton::kLastPlayedLevel;
+  if (known) setFlagAt(s.LevelCleared, s.currentLevel, true);
   if (flagAt(s.LevelCleared, 1)) setFlagAt(s.TutorialOnce, 0, true);
   if (flagAt(s.LevelCleared, 11)) setFlagAt(s.TutorialOnce, 1, true);
   if (flagAt(s.LevelCleared, 21)) setFlagAt(s.TutorialOnce, 2, true);
-  for (size_t i = 0; i < s.LevelCleared.size(); ++i) {
+  const size_t levels =
+      std::min(s.LevelCleared.size(), static_cast<size_t>(_Singleton::kLastPlayedLevel) + 1);
+  for (size_t i = 0; i < levels; ++i) {
     if (s.LevelCleared[i]) s.MaxLevelCleared = static_cast<int32_t>(i);
   }
   SaveStore& store = progressStore();

@@ -47,6 +47,14 @@ class _Singleton : public Behaviour {
   bool iPhoneXdetect = false;
   std::string kKeySingleton = "kKeySingleton";
   std::string confirmWindowMessage;
+  // What a save may hold: levels 1..kLastPlayedLevel, and the record's array lengths.
+  // Loaded values outside these are clamped, longer arrays cut, shorter ones padded.
+  static constexpr int32_t kLastPlayedLevel = 80;
+  static constexpr size_t kLevelClearedLength = 1000;
+  static constexpr size_t kBestScoresLength = 61;
+  static constexpr size_t kTutorialLength = 3;
+  static constexpr size_t kTreeBranchesLength = 9;
+
   int32_t currentLevel = 1;
   int32_t maximumLevel = 60;
   std::vector<bool> LevelCleared = std::vector<bool>(1000, false);

@@ -85,7 +85,8 @@ void GameStartSystem::onFrame() {
   _Singleton& s = _Singleton::Instance();
   if (engine().input().pressed(Key::Escape)) engine().requestQuit();
   tintArrow(LeftArrow, s.currentLevel == 1 ? 0.3f : 1.0f);
-  const bool forward = flagAt(s.LevelCleared, s.currentLevel) && s.currentLevel != s.maximumLevel;
+  // A level past the last offered one (reached through next-level) steps no further.
+  const bool forward = flagAt(s.LevelCleared, s.currentLevel) && s.currentLevel < s.maximumLevel;
   tintArrow(RightArrow, forward ? 1.0f : 0.3f);
 }
 
@@ -101,7 +102,7 @@ void GameStartSystem::BackWard() {
 
 void GameStartSystem::ForWard() {
   _Singleton& s = _Singleton::Instance();
-  if (flagAt(s.LevelCleared, s.currentLevel) && s.currentLevel != s.maximumLevel) {
+  if (flagAt(s.LevelCleared, s.currentLevel) && s.currentLevel < s.maximumLevel) {
     s.currentLevel += 1;
     if (audiosource) audiosource->play();
   }

@@ -89,25 +89,97 @@ TEST_F(SavedProgressTest, LoadingOrderCases) {
   EXPECT_EQ(r.MaxLevelCleared, 7);
 }
 
-TEST_F(SavedProgressTest, ArraysOfAnotherLengthAreTakenAsStoredAndReadSafely) {
+TEST_F(SavedProgressTest, StoredValuesOutsideTheRecordAreClampedCutOrPadded) {
   SaveStore& s = progressStore();
-  s.saveBoolArray("LevelCleared", {true, true});
-  s.saveIntArray("playerMaxScoreRecord", {0, 50});
-  s.saveBoolArray("treeBranchDones", {true});
   Rec& r = record();
+  // Levels and counts: clamped to the levels the game has.
+  struct Level {
+    const char* key;
+    int32_t stored;
+    int32_t loaded;
+  };
+  const Level levels[] = {
+      {"currentLevel", 1000000, 80},     {"currentLevel", 81, 80},    {"currentLevel", 80, 80},
+      {"currentLevel", -5, 1},           {"MaxLevelCleared", 86, 80}, {"MaxLevelCleared", -1, 0},
+      {"MaxLevelCleared", 49999999, 80}, {"MaxLevelCleared", 12, 12},
+  };
+  for (const Level& c : levels) {
+    s.saveInt(c.key, c.stored);
+    LoadSavedProgress(r, s);
+    const int32_t got = std::string(c.key) == "currentLevel" ? r.currentLevel : r.MaxLevelCleared;
+    EXPECT_EQ(got, c.loaded) << c.key << " = " << c.stored;
+  }
+  // Arrays: the record's lengths (1000 / 61 / 3 / 9); longer is cut, shorter padded.
+  struct Array {
+    const char* key;
+    size_t stored;
+    size_t length;
+  };
+  const Array arrays[] = {
+      {"LevelCleared", 2, 1000},       {"LevelCleared", 100000, 1000},
+      {"playerMaxScoreRecord", 2, 61}, {"playerMaxScoreRecord", 5000, 61},
+      {"TutorialOnce", 1, 3},          {"TutorialOnce", 50, 3},
+      {"treeBranchDones", 1, 9},       {"treeBranchDones", 400, 9},
+  };
+  for (const Array& c : arrays) {
+    const std::string key = c.key;
+    if (key == "playerMaxScoreRecord") {
+      s.saveIntArray(c.key, std::vector<int32_t>(c.stored, 50));
+    } else {
+      s.saveBoolArray(c.key, std::vector<bool>(c.stored, true));
+    }
+    LoadSavedProgress(r, s);
+    const size_t got = key == "LevelCleared"           ? r.LevelCleared.size()
+                       : key == "playerMaxScoreRecord" ? r.playerMaxScoreRecord.size()
+                       : key == "TutorialOnce"         ? r.TutorialOnce.size()
+                                                       : r.treeBranchDones.size();
+    EXPECT_EQ(got, c.length) << c.key << " of " << c.stored;
+  }
+  // A huge cleared array counts only the game's levels as cleared.
+  s.saveBoolArray("LevelCleared", std::vector<bool>(100000, true));
   LoadSavedProgress(r, s);
-  EXPECT_EQ(r.LevelCleared.size(), 2u);
-  EXPECT_EQ(r.playerMaxScoreRecord.size(), 2u);
-  // Reads past the end count as false / 0; writes are skipped.
-  EXPECT_FALSE(flagAt(r.LevelCleared, 30));
-  EXPECT_EQ(intAt(r.playerMaxScoreRecord, 30), 0);
-  setFlagAt(r.LevelCleared, 30, true);
-  EXPECT_EQ(r.LevelCleared.size(), 2u);
-  // The title and its arrows cope with such a record.
-  r.currentLevel = 30;
+  EXPECT_TRUE(flagAt(r.LevelCleared, 80));
+  EXPECT_FALSE(flagAt(r.LevelCleared, 81));
+  // The title and its arrows cope with a short stored array.
+  s.saveBoolArray("LevelCleared", {true, true});
+  s.saveInt("currentLevel", 30);
   engine.loadSceneNow(kTitleScene);
   frames(3);
   EXPECT_EQ(r.currentLevel, 30);
+  EXPECT_FALSE(flagAt(r.LevelCleared, 30));
+}
+
+TEST_F(SavedProgressTest, NoLevelPastTheLastIsReachedOrCleared) {
+  SaveStore& s = progressStore();
+  Rec& r = record();
+  // Every level 1..80 cleared, and the player stands on a level past the title's 60.
+  std::vector<bool> all(1000, false);
+  for (int i = 0; i <= 80; ++i) all[static_cast<size_t>(i)] = true;
+  s.saveBoolArray("LevelCleared", all);
+  for (int32_t at : {60, 61, 80}) {
+    s.saveInt("currentLevel", at);
+    engine.loadSceneNow(kTitleScene);
+    frames(3);
+    EXPECT_EQ(r.currentLevel, at);
+    for (int i = 0; i < 5; ++i) {
+      tap("RightArrow");
+      frames(2);
+    }
+    EXPECT_EQ(r.currentLevel, at) << "the right arrow stepped past level " << at;
+  }
+  // A cleared level past the game's levels changes nothing of the save.
+  r.currentLevel = 86;
+  r.LevelCleared.assign(100000, true);
+  s.saveInt("MaxLevelCleared", 80);
+  loadLevel(1);
+  r.currentLevel = 86;
+  GameObject* candle = engine.find("Candle");
+  GameObject* ball = engine.find("FireBall");
+  ASSERT_TRUE(candle && ball);
+  ball->setPosition(candle->position());
+  frames(30);
+  EXPECT_LE(r.MaxLevelCleared, 80);
+  EXPECT_LE(s.loadInt("MaxLevelCleared").value_or(0), 80);
 }
 
 }  // namespace

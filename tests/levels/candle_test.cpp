@@ -151,9 +151,13 @@ TEST_F(CandleTest, TheBallFallingIntoTheCandleClearsTheLevel) {
   ball->getComponent<RigidBody>()->setBodyType(BodyType::Dynamic);
   ball->setPosition({0.0f, 1.0f});
   engine.find("Candle")->setPosition({0.0f, -0.5f});
+  // The empty field's number lies past the game's levels, which are never recorded
+  // as cleared: the clear is booked as level 5's.
+  record().currentLevel = 5;
   frames(90);
   EXPECT_TRUE(record().GameCleared);
-  EXPECT_TRUE(flagAt(record().LevelCleared, kEmptyField));
+  EXPECT_TRUE(flagAt(record().LevelCleared, 5));
+  EXPECT_FALSE(flagAt(record().LevelCleared, kEmptyField));
 }
 
 TEST_F(LevelTest, FireBallTakesItsMassAndTorqueFromTheLevelFile) {
