@@ -6,6 +6,7 @@
 
 #include "level/fracture.h"
 #include "level/level_catalog.h"
+#include "platform/geometry/polygon.h"
 #include "platform/ui/widgets.h"
 #include "state/game_state.h"
 
@@ -24,25 +25,9 @@ BombSection bombOfLevel() {
 
 // ---- Distances to shapes ----
 
-float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
-  const Vec2 ab = b - a;
-  const float len2 = ab.dot(ab);
-  const float t = len2 > 0.0f ? std::clamp((p - a).dot(ab) / len2, 0.0f, 1.0f) : 0.0f;
-  return distance(p, a + ab * t);
-}
-
-bool inside(const std::vector<Vec2>& poly, Vec2 p) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Vec2 a = poly[i], b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
 float distanceToOutline(const std::vector<Vec2>& poly, Vec2 p, bool closed) {
   if (poly.empty()) return std::numeric_limits<float>::infinity();
-  if (closed && poly.size() >= 3 && inside(poly, p)) return 0.0f;
+  if (closed && poly.size() >= 3 && pointInPolygon(poly, p)) return 0.0f;
   float best = distance(p, poly[0]);
   const size_t n = poly.size();
   for (size_t i = 0; i + 1 < n + (closed ? 1 : 0); ++i) {

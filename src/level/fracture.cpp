@@ -5,14 +5,11 @@
 
 #include "platform/engine/components.h"
 #include "platform/engine/physics_components.h"
+#include "platform/geometry/polygon.h"
 
 namespace wick {
 
 namespace {
-
-float cross(Vec2 a, Vec2 b) {
-  return a.x * b.y - a.y * b.x;
-}
 
 Vec2 lerpPoint(Vec2 a, Vec2 b, float t) {
   return a + (b - a) * t;
@@ -31,15 +28,6 @@ std::pair<Quad, Quad> cutOne(const Quad& q, float irregularity, Random& random) 
   const Vec2 p = lerpPoint(q[1], q[2], along());
   const Vec2 r = lerpPoint(q[0], q[3], along());
   return {Quad{q[0], q[1], p, r}, Quad{r, p, q[2], q[3]}};
-}
-
-bool insideOutline(std::span<const Vec2> poly, Vec2 p) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Vec2 a = poly[i], b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
 }
 
 // Drops points that repeat their predecessor (clipping makes them at the corners).
@@ -75,12 +63,6 @@ void trimTo(GameObject& f, const std::vector<Vec2>& shape) {
 
 // ---- Geometry ----
 
-float outlineArea(std::span<const Vec2> o) {
-  float a = 0.0f;
-  for (size_t i = 0; i < o.size(); ++i) a += cross(o[i], o[(i + 1) % o.size()]);
-  return a * 0.5f;
-}
-
 Rect boundsOf(std::span<const Vec2> pts) {
   if (pts.empty()) return {};
   Rect r{pts[0], pts[0]};
@@ -103,7 +85,7 @@ std::vector<Quad> cutQuads(const Quad& start, int count, float irregularity, Ran
     size_t largest = 0;
     float best = -1.0f;
     for (size_t k = 0; k < quads.size(); ++k) {
-      const float a = std::fabs(outlineArea(quads[k]));
+      const float a = std::fabs(signedArea(quads[k]));
       if (a > best) {
         best = a;
         largest = k;
@@ -117,25 +99,7 @@ std::vector<Quad> cutQuads(const Quad& start, int count, float irregularity, Ran
 }
 
 std::vector<Vec2> clipToQuad(std::span<const Vec2> outline, const Quad& quad) {
-  std::vector<Vec2> out(outline.begin(), outline.end());
-  for (size_t e = 0; e < 4 && !out.empty(); ++e) {
-    const Vec2 a = quad[e], b = quad[(e + 1) % 4];
-    const Vec2 edge = b - a;
-    auto side = [&](Vec2 p) { return cross(edge, p - a); };
-    std::vector<Vec2> in;
-    in.swap(out);
-    for (size_t i = 0; i < in.size(); ++i) {
-      const Vec2 cur = in[i];
-      const Vec2 prev = in[(i + in.size() - 1) % in.size()];
-      const float sc = side(cur), sp = side(prev);
-      if (sc >= 0.0f) {
-        if (sp < 0.0f) out.push_back(lerpPoint(prev, cur, sp / (sp - sc)));
-        out.push_back(cur);
-      } else if (sp >= 0.0f) {
-        out.push_back(lerpPoint(prev, cur, sp / (sp - sc)));
-      }
-    }
-  }
+  std::vector<Vec2> out = clipToConvex(outline, quad);
   dropRepeats(out);
   if (out.size() < 3) out.clear();
   return out;
@@ -172,7 +136,7 @@ std::vector<GameObject*> BreakablePiece::quadFracture(int count, float irregular
   GameObject& piece = gameObject();
   if (count < 1 || outline.size() < 3 || piece.destroyed()) return fragments;
   Engine& e = engine();
-  const float wholeArea = std::fabs(outlineArea(outline));
+  const float wholeArea = std::fabs(signedArea(outline));
   if (wholeArea <= 0.0f) return fragments;
 
   Vec2 velocity;
@@ -198,7 +162,7 @@ std::vector<GameObject*> BreakablePiece::quadFracture(int count, float irregular
   std::vector<std::pair<GameObject*, std::vector<Vec2>>> made;
   for (const Quad& q : quads) {
     std::vector<Vec2> shape = clipToQuad(outline, q);
-    const float area = std::fabs(outlineArea(shape));
+    const float area = std::fabs(signedArea(shape));
     if (area < 1e-4f) continue;
     GameObject& f = e.instantiate(piece, piece.position(), piece.rotation(), piece.parent());
     f.name = piece.name;
@@ -212,7 +176,7 @@ std::vector<GameObject*> BreakablePiece::quadFracture(int count, float irregular
       if (mass > 0.0f) rb->setMass(mass * area / wholeArea);
     }
     if (auto* pin = f.getComponent<TargetJoint>()) {
-      if (!hasPin || !insideOutline(shape, pinLocal)) f.removeComponent(*pin);
+      if (!hasPin || !pointInPolygon(shape, pinLocal)) f.removeComponent(*pin);
     }
     made.emplace_back(&f, std::move(shape));
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/geometry/polygon.h"
 
 namespace wick {
 
@@ -23,8 +24,6 @@ struct Rect {
   Vec2 center() const { return (min + max) * 0.5f; }
 };
 
-// Signed area of a closed outline (positive counter-clockwise).
-float outlineArea(std::span<const Vec2> outline);
 // Bounds of a set of points (a zero rectangle for none).
 Rect boundsOf(std::span<const Vec2> points);
 // The rectangle as a counter-clockwise quad.

@@ -169,7 +169,7 @@ LevelPiece readPiece(const json& j, const Reader& r, size_t index) {
       rp.fail("must be a list of 3 to " + std::to_string(kMaxPoints) + " points [x, y]");
     for (size_t i = 0; i < pts.size(); ++i)
       p.points.push_back(rp.at(i).pair(pts[i], -kMaxSize, kMaxSize));
-    if (std::fabs(outlineArea(p.points)) < 1e-3f) rp.fail("encloses no area");
+    if (std::fabs(signedArea(p.points)) < 1e-3f) rp.fail("encloses no area");
     forbid("size", "belongs to a box, not a polygon");
     forbid("radius", "belongs to a circle, not a polygon");
   } else if (shape == "circle") {
@@ -462,7 +462,7 @@ std::vector<Vec2> pieceOutline(const LevelPiece& p) {
     case PieceShape::Polygon: {
       std::vector<Vec2> pts = p.points;
       // Counter-clockwise, as the fracture's clipping expects.
-      if (outlineArea(pts) < 0.0f) std::reverse(pts.begin(), pts.end());
+      if (signedArea(pts) < 0.0f) std::reverse(pts.begin(), pts.end());
       return pts;
     }
     case PieceShape::Circle:

@@ -215,7 +215,7 @@ TEST_F(ToolTest, FragmentsFlyFromTheReleasePointAndBreakAgain) {
   GameObject* biggest = nullptr;
   float best = 0.0f;
   for (GameObject* s : engine.findAllWithTag("Glass")) {
-    const float a = std::fabs(outlineArea(s->getComponent<BreakablePiece>()->outline));
+    const float a = std::fabs(signedArea(s->getComponent<BreakablePiece>()->outline));
     if (a > best) best = a, biggest = s;
   }
   ASSERT_TRUE(biggest);

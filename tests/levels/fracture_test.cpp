@@ -22,7 +22,7 @@ bool convexCounterClockwise(const Quad& q) {
 
 TEST(Fracture, QuadsTileThePieceForAnyCountAndIrregularity) {
   const Quad start = quadOf({{-0.8f, -0.15f}, {0.8f, 0.15f}});
-  const float whole = outlineArea(start);
+  const float whole = signedArea(start);
   for (int count : {1, 2, 5, 9, 40}) {
     for (float irregularity : {0.0f, 0.5f, 2.0f}) {
       Random random(7);
@@ -31,8 +31,8 @@ TEST(Fracture, QuadsTileThePieceForAnyCountAndIrregularity) {
       float sum = 0.0f;
       for (const Quad& q : quads) {
         EXPECT_TRUE(convexCounterClockwise(q)) << count << " cuts at " << irregularity;
-        EXPECT_GT(outlineArea(q), 0.0f);
-        sum += outlineArea(q);
+        EXPECT_GT(signedArea(q), 0.0f);
+        sum += signedArea(q);
       }
       EXPECT_NEAR(sum, whole, whole * 1e-4f) << count << " cuts at " << irregularity;
     }
@@ -45,7 +45,7 @@ TEST(Fracture, TheLargestQuadIsCutAcrossItsLongerSide) {
   // each of them in two (the larger always goes first), four halves in the end.
   const auto quads = cutQuads(quadOf({{0, 0}, {2, 1}}), 3, 0.0f, random);
   std::vector<float> areas;
-  for (const Quad& q : quads) areas.push_back(outlineArea(q));
+  for (const Quad& q : quads) areas.push_back(signedArea(q));
   std::sort(areas.begin(), areas.end());
   EXPECT_NEAR(areas[0], 0.5f, 1e-5f);
   EXPECT_NEAR(areas[1], 0.5f, 1e-5f);
@@ -94,7 +94,7 @@ TEST(Fracture, ClippingAnOutlineToAQuad) {
   };
   for (const Case& c : cases) {
     const auto clipped = clipToQuad(c.outline, c.quad);
-    EXPECT_NEAR(std::fabs(outlineArea(clipped)), c.area, 1e-5f) << c.what;
+    EXPECT_NEAR(std::fabs(signedArea(clipped)), c.area, 1e-5f) << c.what;
   }
 }
 

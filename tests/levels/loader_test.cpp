@@ -215,7 +215,7 @@ TEST_F(LevelTest, EachKindIsBuiltWithItsBodyShapeAndBehaviour) {
 
   EXPECT_EQ(body(made[2]), BodyType::Dynamic);
   // Clockwise outlines are turned counter-clockwise.
-  EXPECT_GT(outlineArea(made[2]->getComponent<PolygonCollider>()->path()), 0.0f);
+  EXPECT_GT(signedArea(made[2]->getComponent<PolygonCollider>()->path()), 0.0f);
 
   GameObject* h = made[3];
   EXPECT_EQ(body(h), BodyType::Dynamic);

@@ -15,14 +15,11 @@
 
 #include "platform/art/geometry.h"
 #include "platform/art/sprites.h"
-#include "platform/engine/math.h"
+#include "platform/geometry/color.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace wick {
-
-// A colour with components 0..1 (straight alpha).
-// Colours are the engine's (platform/engine/math.h: RGBA floats, 0..1).
 
 // A width and height in output pixels.
 struct Size {

@@ -9,31 +9,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-Point operator+(Point a, Point b) {
-  return {a.x + b.x, a.y + b.y};
-}
-Point operator-(Point a, Point b) {
-  return {a.x - b.x, a.y - b.y};
-}
-Point operator*(Point a, float k) {
-  return {a.x * k, a.y * k};
-}
-float dot(Point a, Point b) {
-  return a.x * b.x + a.y * b.y;
-}
-float cross(Point a, Point b) {
-  return a.x * b.y - a.y * b.x;
-}
-float length(Point a) {
-  return std::sqrt(dot(a, a));
-}
+// The unit vector along a (along +x for a zero vector).
 Point normalize(Point a) {
   const float l = length(a);
   return l > 1e-12f ? a * (1.0f / l) : Point{1, 0};
-}
-Point rotate(Point v, float a) {
-  const float c = std::cos(a), s = std::sin(a);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 // The normal on the left of direction d (a quarter turn toward +y from +x).
 Point leftOf(Point d) {
@@ -48,15 +27,6 @@ float sdSegmentDist(Point p, Point a, Point b) {
 
 bool samePoint(Point a, Point b) {
   return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f;
-}
-
-double cross3(Point a, Point b, Point c) {
-  return (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
-}
-
-bool inTriangle(Point p, Point a, Point b, Point c) {
-  // Counter-clockwise (positive area) triangle; points on an edge count as inside.
-  return cross3(a, b, p) >= 0 && cross3(b, c, p) >= 0 && cross3(c, a, p) >= 0;
 }
 
 SDL_Vertex vertex(Point p, SDL_Color c) {
@@ -174,88 +144,6 @@ void addFan(Mesh& m, int centre, Point c, Point u0, float angle, float r, float 
 }  // namespace
 
 // ---- Polygons ----
-
-bool triangulate(std::span<const Point> poly, std::vector<int>& out) {
-  std::vector<int> v;
-  v.reserve(poly.size());
-  for (int i = 0; i < int(poly.size()); ++i)
-    if (v.empty() || !samePoint(poly[size_t(i)], poly[size_t(v.back())])) v.push_back(i);
-  while (v.size() > 1 && samePoint(poly[size_t(v.front())], poly[size_t(v.back())])) v.pop_back();
-  if (v.size() < 3) return true;
-  auto P = [&](int i) { return poly[size_t(i)]; };
-
-  double area2 = 0;
-  for (size_t i = 0; i < v.size(); ++i) {
-    const Point a = P(v[i]), b = P(v[(i + 1) % v.size()]);
-    area2 += double(a.x) * b.y - double(a.y) * b.x;
-  }
-  if (area2 < 0) std::reverse(v.begin(), v.end());
-
-  // Convex outlines (the common case) fan directly.
-  bool convex = true;
-  for (size_t i = 0; i < v.size() && convex; ++i)
-    convex = cross3(P(v[i]), P(v[(i + 1) % v.size()]), P(v[(i + 2) % v.size()])) >= -1e-9;
-  if (convex) {
-    for (size_t i = 1; i + 1 < v.size(); ++i) {
-      out.push_back(v[0]);
-      out.push_back(v[i]);
-      out.push_back(v[i + 1]);
-    }
-    return true;
-  }
-
-  size_t k = 0, misses = 0;
-  while (v.size() > 3) {
-    const size_t m = v.size();
-    const int ia = v[(k + m - 1) % m], ib = v[k % m], ic = v[(k + 1) % m];
-    const Point a = P(ia), b = P(ib), c = P(ic);
-    bool ear = cross3(a, b, c) > 1e-9;
-    for (size_t j = 0; j < m && ear; ++j) {
-      const int id = v[j];
-      if (id == ia || id == ib || id == ic) continue;
-      const Point q = P(id);
-      if (samePoint(q, a) || samePoint(q, b) || samePoint(q, c)) continue;
-      if (inTriangle(q, a, b, c)) ear = false;
-    }
-    if (ear) {
-      out.push_back(ia);
-      out.push_back(ib);
-      out.push_back(ic);
-      v.erase(v.begin() + std::ptrdiff_t(k % m));
-      misses = 0;
-      if (k >= v.size()) k = 0;
-      continue;
-    }
-    if (++misses < m) {
-      k = (k + 1) % m;
-      continue;
-    }
-    // No ear in a whole lap: drop a flat vertex if there is one, else the outline crosses
-    // itself and a fan covers what is left.
-    bool dropped = false;
-    for (size_t j = 0; j < m && !dropped; ++j) {
-      if (std::abs(cross3(P(v[(j + m - 1) % m]), P(v[j]), P(v[(j + 1) % m]))) <= 1e-9) {
-        v.erase(v.begin() + std::ptrdiff_t(j));
-        dropped = true;
-      }
-    }
-    misses = 0;
-    k = 0;
-    if (dropped) continue;
-    for (size_t i = 1; i + 1 < v.size(); ++i) {
-      out.push_back(v[0]);
-      out.push_back(v[i]);
-      out.push_back(v[i + 1]);
-    }
-    return false;
-  }
-  if (cross3(P(v[0]), P(v[1]), P(v[2])) > 1e-9) {
-    out.push_back(v[0]);
-    out.push_back(v[1]);
-    out.push_back(v[2]);
-  }
-  return true;
-}
 
 void appendPolygon(Mesh& mesh, std::span<const Point> poly, SDL_Color color, float feather) {
   const int base = int(mesh.vertices.size());

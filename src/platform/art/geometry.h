@@ -1,18 +1,19 @@
 #pragma once
-// Triangle meshes for the canvas: polygon triangulation, anti-aliased fringes and
-// variable-width strokes, built as SDL vertex lists.
+// Triangle meshes for the canvas: filled polygons (triangulated by platform/geometry),
+// anti-aliased fringes and variable-width strokes, built as SDL vertex lists.
 
 #include <SDL2/SDL_render.h>
 
 #include <span>
 #include <vector>
 
+#include "platform/geometry/polygon.h"
+#include "platform/geometry/vec2.h"
+
 namespace wick {
 
 // A position in output pixels, y down.
-struct Point {
-  float x = 0, y = 0;
-};
+using Point = Vec2;
 
 // Triangles of a mesh: a vertex list plus index triples into it, kept in two lists: the solid
 // body, and the thin anti-aliasing fringe that fades to clear. An opaque body can be drawn
@@ -27,11 +28,6 @@ struct Mesh {
     fringe.clear();
   }
 };
-
-// Appends index triples (into `poly`) covering the simple polygon `poly`, convex or concave,
-// either winding; repeated and collinear points are tolerated. Returns false when ear
-// clipping got stuck (a self-crossing outline) and the rest was covered by a fan.
-bool triangulate(std::span<const Point> poly, std::vector<int>& out);
 
 // Appends the polygon's triangles to `mesh` in one colour, plus a fringe `feather` pixels
 // wide fading to transparent outside the edge (0 for none) that smooths the outline.

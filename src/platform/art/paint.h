@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/art/sprites.h"
+#include "platform/geometry/color.h"
+#include "platform/geometry/vec2.h"
 
 namespace wick::paint {
 
@@ -20,30 +22,8 @@ namespace wick::paint {
 inline constexpr float kPi = 3.14159265358979f;
 
 // A point or vector in design units (the sprite's nominal pixels), y down.
-struct V2 {
-  float x = 0, y = 0;
-};
-inline V2 operator+(V2 a, V2 b) {
-  return {a.x + b.x, a.y + b.y};
-}
-inline V2 operator-(V2 a, V2 b) {
-  return {a.x - b.x, a.y - b.y};
-}
-inline V2 operator*(V2 a, float k) {
-  return {a.x * k, a.y * k};
-}
-inline V2 operator*(float k, V2 a) {
-  return {a.x * k, a.y * k};
-}
-inline float dot(V2 a, V2 b) {
-  return a.x * b.x + a.y * b.y;
-}
-inline float cross(V2 a, V2 b) {
-  return a.x * b.y - a.y * b.x;
-}
-inline float length(V2 a) {
-  return std::sqrt(a.x * a.x + a.y * a.y);
-}
+using V2 = Vec2;
+// The unit vector along a (zero for a zero vector).
 inline V2 normalize(V2 a) {
   float l = length(a);
   return l > 1e-9f ? a * (1.0f / l) : V2{0, 0};
@@ -87,10 +67,8 @@ inline float smoothstep(float e0, float e1, float v) {
 
 // ---- Colour ----
 
-// A straight (not premultiplied) colour, components 0..1.
-struct Rgba {
-  float r = 0, g = 0, b = 0, a = 1;
-};
+// A straight (not premultiplied) colour, components 0..1: the tree's one colour.
+using Rgba = Color;
 // Colour from 0xRRGGBB.
 inline Rgba hex(uint32_t rgb, float a = 1) {
   return {float((rgb >> 16) & 255) / 255.f, float((rgb >> 8) & 255) / 255.f,
@@ -432,7 +410,7 @@ class Painter {
 // How an inked shape looks: a watercolour-like fill, darker at its rim, with a pencil-pressure
 // ink outline. Set line to 0 for no outline.
 struct Ink {
-  Rgba fill;
+  Rgba fill{0, 0, 0, 1};
   float line = 6;
   Rgba ink = pal::kInk;
   float grain = 0.06f;  // brightness variation of the fill

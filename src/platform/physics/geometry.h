@@ -1,5 +1,5 @@
-// Plane geometry for the physics layer: a small vector type and the cutting of any closed
-// path into convex pieces the physics library accepts without complaint.
+// Plane geometry for the physics layer: the cutting of any closed path into convex pieces the
+// physics library accepts without complaint.
 #pragma once
 
 #include <array>
@@ -9,55 +9,18 @@
 #include <span>
 #include <vector>
 
+#include "platform/geometry/vec2.h"
+
 namespace wick::physics {
 
-// A point or direction in world units.
-struct Vec2 {
-  float x = 0;
-  float y = 0;
-};
-
-inline Vec2 operator+(Vec2 a, Vec2 b) {
-  return {a.x + b.x, a.y + b.y};
-}
-inline Vec2 operator-(Vec2 a, Vec2 b) {
-  return {a.x - b.x, a.y - b.y};
-}
-inline Vec2 operator-(Vec2 a) {
-  return {-a.x, -a.y};
-}
-inline Vec2 operator*(Vec2 a, float s) {
-  return {a.x * s, a.y * s};
-}
-inline Vec2 operator*(float s, Vec2 a) {
-  return {a.x * s, a.y * s};
-}
-inline bool operator==(Vec2 a, Vec2 b) {
-  return a.x == b.x && a.y == b.y;
-}
-inline bool operator!=(Vec2 a, Vec2 b) {
-  return !(a == b);
-}
-// Dot product.
-inline float dot(Vec2 a, Vec2 b) {
-  return a.x * b.x + a.y * b.y;
-}
-// z of the 3D cross product: positive when b turns left from a.
-inline float cross(Vec2 a, Vec2 b) {
-  return a.x * b.y - a.y * b.x;
-}
-// Squared length.
-inline float lengthSquared(Vec2 a) {
-  return dot(a, a);
-}
-// Length.
-inline float length(Vec2 a) {
-  return std::sqrt(dot(a, a));
-}
-// True when both coordinates are finite numbers.
-inline bool isFinite(Vec2 a) {
-  return std::isfinite(a.x) && std::isfinite(a.y);
-}
+// A point or direction in world units: the tree's one vector, with its dot, cross, length and
+// isFinite (platform/geometry/vec2.h).
+using Vec2 = wick::Vec2;
+using wick::cross;
+using wick::dot;
+using wick::isFinite;
+using wick::length;
+using wick::lengthSquared;
 
 // Points closer than this are one point.
 inline constexpr float kWeldDistance = 0.005f;

@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "platform/art/geometry.h"
+#include "platform/geometry/color.h"
 
 namespace wick {
 
 // A colour with channels 0..1 and straight alpha.
-struct Rgba {
-  float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
-  constexpr bool operator==(const Rgba&) const = default;
-};
+using Rgba = Color;
 
 // What a command draws.
 enum class DrawKind : uint8_t {

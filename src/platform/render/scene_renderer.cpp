@@ -39,9 +39,6 @@ bool named(const std::vector<std::string>& names, const std::string& name) {
   return false;
 }
 
-Rgba toRgba(Color c) {
-  return {c.r, c.g, c.b, c.a};
-}
 Rgba mul(Rgba a, Rgba b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -51,16 +48,6 @@ Rgba withAlpha(Rgba c, float a) {
 Rgba mix(Rgba a, Rgba b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
           a.a + (b.a - a.a) * t};
-}
-
-float signedArea(std::span<const Point> p) {
-  float a = 0.0f;
-  for (size_t i = 0, n = p.size(); i < n; ++i) {
-    const Point& u = p[i];
-    const Point& v = p[(i + 1) % n];
-    a += u.x * v.y - v.x * u.y;
-  }
-  return a * 0.5f;
 }
 
 // A capsule (a box with round ends) as a polygon, for bars.
@@ -250,7 +237,7 @@ void SceneRenderer::drawWorldItem(const Engine& engine, const Item& item, DrawLi
       const float r =
           l.radius * std::max(std::fabs(s.x), std::fabs(s.y)) * worldSpace_.pixelsPerUnit();
       const Point c = worldSpace_.toPixels(o.position());
-      if (onScreen(c, r)) out.glow(c, r, toRgba(l.color), l.intensity * kLightStrength);
+      if (onScreen(c, r)) out.glow(c, r, l.color, l.intensity * kLightStrength);
       break;
     }
     default:
@@ -299,7 +286,7 @@ void SceneRenderer::drawSpriteRenderer(const Component& c, const Space& space, D
   const Point p = space.toPixels(o.position());
   if (!onScreen(p, 0.75f * (w + h))) return;
   // Screen y points down, so a counter-clockwise turn in the world is clockwise-negative.
-  out.sprite(sr.sprite, p, w, h, -o.rotation(), toRgba(sr.color), sr.additive);
+  out.sprite(sr.sprite, p, w, h, -o.rotation(), sr.color, sr.additive);
 }
 
 void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Space& space,
@@ -307,8 +294,8 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
   const auto& sh = static_cast<const ShapeRenderer&>(c);
   const GameObject& o = sh.gameObject();
   const float ppu = space.pixelsPerUnit();
-  const Rgba fill = toRgba(sh.fill);
-  const Rgba edge = toRgba(sh.outline);
+  const Rgba fill = sh.fill;
+  const Rgba edge = sh.outline;
   const float edgeWidth = std::max(1.0f, sh.outlineWidth * ppu);
   const std::string& layer = engine.layerName(o.layer());
   const RenderLooks& looks = renderLooks();
@@ -467,7 +454,7 @@ void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Spa
                 0.5f * ((maxX - minX) + (maxY - minY)) + pad)) {
     return;
   }
-  const Rgba c0 = toRgba(lr.colorStart), c1 = toRgba(lr.colorEnd);
+  const Rgba c0 = lr.colorStart, c1 = lr.colorEnd;
   out.stroke(pts_, w0, w1, c0, c1);
   const std::string& layer = engine.layerName(o.layer());
   if (!space.ui && named(renderLooks().pencilLayers, layer) && std::max(w0, w1) >= 4.0f &&
@@ -495,12 +482,12 @@ void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Spa
 void SceneRenderer::drawSpriteWidget(const Component& c, const Space& space, DrawList& out) {
   const auto& sw = static_cast<const SpriteWidget&>(c);
   const GameObject& o = sw.gameObject();
-  Rgba tint = toRgba(sw.color);
+  Rgba tint = sw.color;
   std::string_view sprite = sw.sprite;
   if (const Button* b = o.getComponent<Button>(); b && b->enabled()) {
     // Colours multiply; the lower alpha wins, so a picture dimmed both in its own
     // colour and in its button's state colour shows that dimming once.
-    const Rgba state = toRgba(b->stateColor());
+    const Rgba state = b->stateColor();
     tint = {tint.r * state.r, tint.g * state.g, tint.b * state.b, std::min(tint.a, state.a)};
     if (!b->stateSprite().empty()) sprite = b->stateSprite();
   }
@@ -546,7 +533,7 @@ void SceneRenderer::drawLabel(const Component& c, const Space& space, DrawList& 
     anchor.x += size.x * 0.5f;
     side = TextSide::Right;
   }
-  out.text(l.text, space.toPixels(anchor), px, toRgba(l.color), side, l.bold);
+  out.text(l.text, space.toPixels(anchor), px, l.color, side, l.bold);
 }
 
 void SceneRenderer::drawToggle(const Component& c, const Space& space, DrawList& out) {
@@ -557,7 +544,7 @@ void SceneRenderer::drawToggle(const Component& c, const Space& space, DrawList&
   const float w = size.x * k, h = size.y * k;
   const Point p = space.toPixels(t.center());
   const float dim = t.interactable ? 1.0f : 0.5f;
-  const Rgba tint = withAlpha(toRgba(t.color), dim);
+  const Rgba tint = withAlpha(t.color, dim);
   const float line = std::max(1.5f, 7.0f * k);
   if (o.getComponent<SpriteWidget>()) {
     // A picture toggle (a skin preview): a warm frame and a tick badge when on.
@@ -602,10 +589,10 @@ void SceneRenderer::drawProgressBar(const Component& c, const Space& space, Draw
   const Vec2 size = bar.scaledSize();
   const float w = size.x * k, h = size.y * k;
   const Point p = space.toPixels(bar.center());
-  const Rgba tint = toRgba(bar.color);
+  const Rgba tint = bar.color;
   const float x0 = p.x - w * 0.5f, y0 = p.y - h * 0.5f;
   capsule(pts_, x0, y0, w, h);
-  out.polygon(pts_, mul(toRgba(bar.backColor), tint));
+  out.polygon(pts_, mul(bar.backColor, tint));
   const float v = bar.value();
   if (v > 0.0f) {
     if (bar.vertical) {
@@ -615,7 +602,7 @@ void SceneRenderer::drawProgressBar(const Component& c, const Space& space, Draw
       const float fw = h + (w - h) * v;
       capsule(pts_, x0, y0, fw, h);
     }
-    out.polygon(pts_, mul(toRgba(bar.fillColor), tint));
+    out.polygon(pts_, mul(bar.fillColor, tint));
   }
   capsule(pts_, x0, y0, w, h);
   pts_.push_back(pts_.front());
