@@ -6,6 +6,9 @@
 #include <ostream>
 
 #include "content/content.h"
+#include "level/level_catalog.h"
+#include "level/level_check.h"
+#include "level/level_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/asset_dir.h"
 #include "platform/engine/engine.h"
@@ -26,6 +29,8 @@ namespace {
 
 constexpr int kHeadlessFrames = 600;
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+// How often a played level file is looked at for changes: four times a second.
+constexpr int kReloadCheckFrames = 15;
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -54,6 +59,9 @@ std::string usageText() {
   return "usage: wick [options]\n"
          "  --headless          run without a window or sound; frames are 1/60 s (deterministic)\n"
          "  --level N           start in level N (1..80) instead of the title\n"
+         "  --level-file FILE   play a level file from anywhere; nothing is saved for it\n"
+         "                      (in a window it reloads when the file changes)\n"
+         "  --check-level FILE... check level files: one line per problem, exit 2 on any\n"
          "  --frames N          run N frames, then exit (headless default 600)\n"
          "  --script FILE       play input from a script file (JSON, version 1)\n"
          "  --record FILE       write your own input to FILE in the script form at exit\n"
@@ -109,6 +117,14 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
     } else if (a == "--level") {
       if (!value(v) || !parseNumber(v, o.level)) return fail("--level needs a level number");
       if (o.level < 1 || o.level > 80) return fail("unknown level " + v + " (levels are 1..80)");
+    } else if (a == "--level-file") {
+      if (!value(o.levelFile) || o.levelFile.empty() || o.levelFile.rfind("--", 0) == 0)
+        return fail("--level-file needs a file");
+    } else if (a == "--check-level") {
+      // Every argument up to the next option is a file.
+      while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0)
+        o.checkLevels.push_back(argv[++i]);
+      if (o.checkLevels.empty()) return fail("--check-level needs one or more level files");
     } else if (a == "--frames") {
       if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0) {
         return fail("--frames needs a number of frames (0 or more)");
@@ -135,6 +151,8 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
       return fail("unknown option " + a + " (see --help)");
     }
   }
+  if (o.level > 0 && !o.levelFile.empty())
+    return fail("--level and --level-file cannot be used together");
   return o;
 }
 
@@ -172,6 +190,47 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
   installCloudStore(engine, saveDir, cloud);
   registerGameScenes(engine);
   _Singleton::Instance();
+}
+
+void keepProgressInMemory(Engine& engine) {
+  auto copy = std::make_shared<SaveStore>(
+      SaveStore::openInMemory([&engine](const std::string& line) { engine.log().warn(line); }));
+  for (const Entry& e : progressStore().allEntries()) {
+    std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, int32_t>) {
+            copy->saveInt(e.key, value);
+          } else if constexpr (std::is_same_v<T, float>) {
+            copy->saveFloat(e.key, value);
+          } else if constexpr (std::is_same_v<T, std::vector<int32_t>>) {
+            copy->saveIntArray(e.key, value);
+          } else {
+            copy->saveBoolArray(e.key, value);
+          }
+        },
+        e.value);
+  }
+  engine.provide<SaveStore>(copy);
+}
+
+bool reloadPlayedLevel(Engine& engine, std::ostream& err) {
+  std::string e;
+  if (!levelCatalog().reloadPlayedFileIfChanged(&e)) {
+    if (!e.empty()) {
+      err << "wick: " << e << "\n";
+      engine.log().warn(e);
+    }
+    return false;
+  }
+  engine.log().info("level file changed: " + levelCatalog().playedFile().string());
+  // Changed and readable: the level starts again from it, as a replay would.
+  if (engine.activeSceneName() == kLevelScene) {
+    if (GameObject* o = engine.find("GameSystems")) {
+      if (auto* gs = o->getComponent<GameSystems>()) gs->replay();
+    }
+  }
+  return true;
 }
 
 std::string summaryLine(Engine& engine, int framesRun) {
@@ -232,6 +291,17 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     out << versionText() << "\n";
     return 0;
   }
+  if (!o.checkLevels.empty()) {
+    // The designer's check: one line per problem on stdout, exit 2 when there is any.
+    bool problems = false;
+    for (const std::string& file : o.checkLevels) {
+      for (const std::string& line : checkLevelFile(file)) {
+        out << line << "\n";
+        problems = true;
+      }
+    }
+    return problems ? 2 : 0;
+  }
   const std::filesystem::path saveDir =
       o.saveDir.empty() ? defaultSaveDir() : std::filesystem::path(o.saveDir);
   if (o.printSave) {
@@ -242,6 +312,22 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
   if (std::string tried; !findAssetDir(&tried)) {
     err << "wick: no data folder found (looked in " << tried << ")\n";
     return 2;
+  }
+  // Only a level with a file that reads can be played.
+  if (o.level > 0) {
+    LevelCatalog levels;
+    std::string e;
+    if (!levels.level(o.level, &e)) {
+      err << "wick: level " << o.level << " cannot be played: " << e << "\n";
+      return 2;
+    }
+  }
+  if (!o.levelFile.empty()) {
+    std::string e;
+    if (!loadLevelFile(o.levelFile, 0, &e)) {
+      err << "wick: " << e << "\n";
+      return 2;
+    }
   }
   std::optional<InputScript> script;
   if (!o.script.empty()) {
@@ -280,11 +366,21 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     engine.setAudio(makeMixerAudio([&engine](const std::string& l) { engine.log().info(l); }));
   applySoundSettings(engine);
 
-  if (o.level > 0) {
+  int startLevel = o.level;
+  if (!o.levelFile.empty()) {
+    std::string e;
+    if (!levelCatalog().playFile(o.levelFile, &e)) {
+      err << "wick: " << e << "\n";
+      return 2;
+    }
+    startLevel = *levelCatalog().playedFileLevel();
+    keepProgressInMemory(engine);
+  }
+  if (startLevel > 0) {
     // Start as the title would leave things, then go straight to the level.
     _Singleton& s = _Singleton::Instance();
     LoadSavedProgress(s, progressStore());
-    s.currentLevel = o.level;
+    s.currentLevel = startLevel;
     s.GameCleared = false;
     engine.loadSceneNow(kLevelScene);
   } else {
@@ -315,6 +411,9 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
       scripted.keyDown[static_cast<size_t>(Key::Escape)] |= input.pressed(Key::Escape);
       input = scripted;
     }
+    // A level file played in a window follows the designer's edits.
+    if (window && !o.levelFile.empty() && frame % kReloadCheckFrames == 0)
+      reloadPlayedLevel(engine, err);
     if (!o.record.empty()) recorder.record(frame, input, engine.camera());
     engine.runFrame(dt, input);
     if (window) window->endFrame(engine);

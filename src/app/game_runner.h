@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wick {
 
@@ -30,6 +31,8 @@ struct RunOptions {
   std::string cloudUrl;  // --cloud-url: back up to this WebDAV folder
   bool noAds = false;    // --no-ads: the advertising is never ready
   bool version = false;
+  std::string levelFile;                 // --level-file: play this level file
+  std::vector<std::string> checkLevels;  // --check-level: check these level files, then exit
 };
 
 // Parses the command line; nullopt with `error` set on a bad argument.
@@ -49,6 +52,15 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 // Command-line choices override the settings file without being saved into it.
 void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
                      const RunOptions& options = {});
+
+// From now on the run keeps its progress in memory: the store is replaced by a copy
+// of what it holds, so nothing the run does is saved (a --level-file run).
+void keepProgressInMemory(Engine& engine);
+
+// Reads the played level file again if it changed on disk; when it reads cleanly the
+// level starts again from it (true), else `err` gets the file's one line and the level
+// plays on as it was.
+bool reloadPlayedLevel(Engine& engine, std::ostream& err);
 
 // One JSON line describing the state of the run (the --summary line).
 std::string summaryLine(Engine& engine, int framesRun);

@@ -1,5 +1,6 @@
 #include "level/level_catalog.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/engine/engine.h"
@@ -55,6 +56,14 @@ std::vector<int> LevelCatalog::playableLevels() {
     if (playable(n)) out.push_back(n);
   }
   return out;
+}
+
+int LevelCatalog::playableAtOrBelow(int number) {
+  for (int n = std::min(number, kLastLevelNumber); n >= 1; --n) {
+    if (playable(n)) return n;
+  }
+  const std::vector<int> all = playableLevels();
+  return all.empty() ? 0 : all.front();
 }
 
 bool LevelCatalog::playFile(const std::filesystem::path& file, std::string* error) {

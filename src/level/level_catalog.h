@@ -33,6 +33,9 @@ class LevelCatalog {
   int levelAfter(int number);
   // The playable levels in order.
   std::vector<int> playableLevels();
+  // The nearest playable level at or below `number`, else the first playable one;
+  // 0 when there is none at all.
+  int playableAtOrBelow(int number);
 
   // Plays `file` in place of the level number its "level" field gives (or
   // kLooseLevelNumber). False with `error` when the file does not read.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "level/level_catalog.h"
 #include "platform/services/ads.h"
 #include "platform/ui/widgets.h"
 #include "state/saved_progress.h"
@@ -146,6 +147,11 @@ void GameSystems::replay() {
 
 void GameSystems::NextLevel() {
   _Singleton& s = _Singleton::Instance();
+  // Past the last level that has a file there is nothing to load: home instead.
+  if (levelCatalog().levelAfter(s.currentLevel) == 0) {
+    HomeButton();
+    return;
+  }
   resetAttempt();
   s.currentLevel += 1;
   progressStore().saveInt("currentLevel", s.currentLevel);

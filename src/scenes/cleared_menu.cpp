@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/hud.h"
+#include "level/level_catalog.h"
 #include "platform/services/localization.h"
 #include "platform/ui/widgets.h"
 #include "scenes/level_scene.h"
@@ -122,22 +123,25 @@ void buildClearedMenu(Engine& engine, LevelScene& scene) {
   caption(engine, "AllLevelsCaption", &menu, kLeft, -360.0f, "Cleared_AllLevels", 44.0f);
   score(engine, "MaxScoreSUM Label", &menu, -360.0f, 52.0f);
 
-  // The ways on.
-  menuButton(engine, "MenuHomeButton", &menu, {-330.0f, -500.0f}, {150.0f, 150.0f}, "Icon_Home",
-             [gs] { gs->HomeButton(); });
+  // The ways on. After the last level that has a file the menu offers home where the
+  // next level would be.
+  const bool next = levelCatalog().levelAfter(_Singleton::Instance().currentLevel) != 0;
+  menuButton(engine, "MenuHomeButton", &menu, {next ? -330.0f : 0.0f, -500.0f}, {150.0f, 150.0f},
+             "Icon_Home", [gs] { gs->HomeButton(); });
   menuButton(engine, "MenuReplayButton", &menu, {330.0f, -500.0f}, {150.0f, 150.0f}, "Icon_Replay",
              [gs] { gs->replay(); });
-  GameObject& next = menuButton(engine, "NextLevelButton", &menu, {0.0f, -500.0f}, {400.0f, 150.0f},
-                                "Button", [gs] { gs->NextLevel(); });
-  Label& nextCaption = makeLabel(engine, "NextLevelCaption", &next, {0.0f, 0.0f},
+  GameObject& nextButton = menuButton(engine, "NextLevelButton", &menu, {0.0f, -500.0f},
+                                      {400.0f, 150.0f}, "Button", [gs] { gs->NextLevel(); });
+  Label& nextCaption = makeLabel(engine, "NextLevelCaption", &nextButton, {0.0f, 0.0f},
                                  localization().translate("Cleared_Next"), 54.0f);
   nextCaption.gameObject().addComponent<LocalizedText>("Cleared_Next");
   nextCaption.bold = true;
   nextCaption.color = kInk;
   nextCaption.depth = kDepth + 3;
   // It pulses once a rewarded video has raised the result.
-  next.addComponent<ScaleTween>().setEnabled(false);
-  next.addComponent<NextLevel>();
+  nextButton.addComponent<ScaleTween>().setEnabled(false);
+  nextButton.addComponent<NextLevel>();
+  nextButton.setActive(next);
 
   // The rewarded video: the button pulses while a video can be shown, and the
   // "x1.5" beside the result lights up once a video raised it.

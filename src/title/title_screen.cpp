@@ -1,5 +1,6 @@
 #include "title/title_screen.h"
 
+#include "level/level_catalog.h"
 #include "platform/services/cloud_store.h"
 #include "platform/services/localization.h"
 #include "platform/services/settings.h"
@@ -32,6 +33,11 @@ void signInCompleted(Engine& engine, bool success, const std::string& error) {
 void GameStartSystem::onCreate() {
   // Before any other behaviour of the title reads the record.
   LoadSavedProgress(_Singleton::Instance(), progressStore());
+  // The title offers only levels that have a file: a stored level without one (a
+  // level not built yet, a damaged file) gives way to the nearest one below it.
+  if (_Singleton& s = _Singleton::Instance(); !levelCatalog().playable(s.currentLevel)) {
+    if (const int level = levelCatalog().playableAtOrBelow(s.currentLevel)) s.currentLevel = level;
+  }
   // The sound settings hold from the first screen on.
   applySoundSettings(engine());
   // Without a store of its own the cloud folder sits beside the save, so a backup
@@ -71,6 +77,13 @@ void GameStartSystem::onSignIn(bool success, const std::string& error) {
 
 // ---- Every frame ----
 
+// The right arrow leads on from a cleared level, up to `maximumLevel` (a level past it,
+// reached through next-level, steps no further), and only to a level that has a file.
+bool GameStartSystem::canGoForward(const _Singleton& s) {
+  return flagAt(s.LevelCleared, s.currentLevel) && s.currentLevel < s.maximumLevel &&
+         levelCatalog().playable(s.currentLevel + 1);
+}
+
 void GameStartSystem::tintArrow(GameObject* arrow, float alpha) {
   if (!arrow) return;
   const Color c = Color::white(alpha);
@@ -85,8 +98,7 @@ void GameStartSystem::onFrame() {
   _Singleton& s = _Singleton::Instance();
   if (engine().input().pressed(Key::Escape)) engine().requestQuit();
   tintArrow(LeftArrow, s.currentLevel == 1 ? 0.3f : 1.0f);
-  // A level past the last offered one (reached through next-level) steps no further.
-  const bool forward = flagAt(s.LevelCleared, s.currentLevel) && s.currentLevel < s.maximumLevel;
+  const bool forward = canGoForward(s);
   tintArrow(RightArrow, forward ? 1.0f : 0.3f);
 }
 
@@ -102,7 +114,7 @@ void GameStartSystem::BackWard() {
 
 void GameStartSystem::ForWard() {
   _Singleton& s = _Singleton::Instance();
-  if (flagAt(s.LevelCleared, s.currentLevel) && s.currentLevel < s.maximumLevel) {
+  if (canGoForward(s)) {
     s.currentLevel += 1;
     if (audiosource) audiosource->play();
   }

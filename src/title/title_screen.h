@@ -47,6 +47,7 @@ class GameStartSystem : public Behaviour {
 
  private:
   void tintArrow(GameObject* arrow, float alpha);
+  static bool canGoForward(const _Singleton& s);
 };
 
 // The chosen level's number on the title, between the arrows.

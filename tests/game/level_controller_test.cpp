@@ -5,6 +5,7 @@
 #include "platform/engine/physics_components.h"
 #include "platform/services/ads.h"
 #include "platform/ui/widgets.h"
+#include "support/level_files.h"
 
 namespace wick::testing {
 namespace {
@@ -72,10 +73,50 @@ TEST_F(ControllerTest, ReplayAndNextResetTheAttemptAndLoadTheLevel) {
   EXPECT_TRUE(engine.sceneLoadPending());
   frames(1);
   EXPECT_EQ(engine.activeSceneName(), kLevelScene);
-  // From level 60 the next level is 61; nothing compares with maximumLevel.
+  // From level 60 the next level is 61 once 61 has a file; nothing compares with
+  // maximumLevel.
+  LevelFiles files;
+  files.play(R"({"level": 61, "pieces": []})");
   r.currentLevel = 60;
   engine.find("GameSystems")->getComponent<GameSystems>()->NextLevel();
   EXPECT_EQ(r.currentLevel, 61);
+}
+
+TEST_F(ControllerTest, PastTheLastLevelWithAFileNextLevelGoesHome) {
+  // A level file played on its own has no next level, and a level whose next has no
+  // file is the last one: its cleared menu offers home where next would be.
+  LevelFiles files;
+  const std::string played = R"({"level": 5, "pieces": []})";
+  struct Case {
+    bool playFile;
+    int level;
+  };
+  for (const Case& c : {Case{true, 5}, Case{false, kLastLevelNumber}}) {
+    if (c.playFile) files.play(played);
+    loadLevel(c.level);
+    frames(1);
+    record().GameCleared = true;
+    frames(100);
+    GameObject* next = engine.findAny("NextLevelButton");
+    GameObject* home = engine.findAny("MenuHomeButton");
+    ASSERT_TRUE(engine.find("GameClearedMenu")) << c.level;
+    EXPECT_FALSE(next->activeSelf()) << c.level;
+    EXPECT_TRUE(home->activeInHierarchy()) << c.level;
+    EXPECT_EQ(home->localPosition().x, 0.0f) << c.level;
+    // Pressed all the same (a handler bound elsewhere), it goes home, not on.
+    engine.find("GameSystems")->getComponent<GameSystems>()->NextLevel();
+    EXPECT_EQ(record().currentLevel, c.level);
+    EXPECT_NE(progressStore().loadInt("currentLevel"), c.level + 1) << c.level;
+    frames(1);
+    EXPECT_EQ(engine.activeSceneName(), kTitleScene) << c.level;
+  }
+  // A level with a next one offers it, beside home.
+  loadLevel(1);
+  frames(1);
+  record().GameCleared = true;
+  frames(100);
+  EXPECT_TRUE(engine.find("NextLevelButton"));
+  EXPECT_LT(engine.findAny("MenuHomeButton")->localPosition().x, 0.0f);
 }
 
 TEST_F(ControllerTest, HomeLoadsTheTitleAndKeepsTheAttempt) {

@@ -1,6 +1,8 @@
 // The record's defaults and the loading of saved progress into it.
 
 #include "game_fixture.h"
+#include "level/level_catalog.h"
+#include "support/level_files.h"
 
 namespace wick::testing {
 namespace {
@@ -140,7 +142,8 @@ TEST_F(SavedProgressTest, StoredValuesOutsideTheRecordAreClampedCutOrPadded) {
   LoadSavedProgress(r, s);
   EXPECT_TRUE(flagAt(r.LevelCleared, 80));
   EXPECT_FALSE(flagAt(r.LevelCleared, 81));
-  // The title and its arrows cope with a short stored array.
+  // The title and its arrows cope with a short stored array (every level has a file).
+  AssetsWithLevels assets(AssetsWithLevels::range(1, kLastLevelNumber));
   s.saveBoolArray("LevelCleared", {true, true});
   s.saveInt("currentLevel", 30);
   engine.loadSceneNow(kTitleScene);
@@ -152,7 +155,9 @@ TEST_F(SavedProgressTest, StoredValuesOutsideTheRecordAreClampedCutOrPadded) {
 TEST_F(SavedProgressTest, NoLevelPastTheLastIsReachedOrCleared) {
   SaveStore& s = progressStore();
   Rec& r = record();
-  // Every level 1..80 cleared, and the player stands on a level past the title's 60.
+  // Every level 1..80 has a file and is cleared, and the player stands on a level past
+  // the title's 60.
+  AssetsWithLevels assets(AssetsWithLevels::range(1, kLastLevelNumber));
   std::vector<bool> all(1000, false);
   for (int i = 0; i <= 80; ++i) all[static_cast<size_t>(i)] = true;
   s.saveBoolArray("LevelCleared", all);

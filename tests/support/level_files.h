@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "level/level_catalog.h"
 #include "support/temp_dir.h"
@@ -30,6 +33,53 @@ class LevelFiles {
  private:
   TempDir dir_{"wick-level-files"};
   int n_ = 0;
+};
+
+// The game's data folder copied for one test with a chosen set of levels: the
+// shipped file of each where there is one, else a file with no pieces. The copy is
+// the data folder (WICK_ASSETS) while the object lives.
+class AssetsWithLevels {
+ public:
+  explicit AssetsWithLevels(const std::vector<int>& levels) {
+    namespace fs = std::filesystem;
+    const fs::path from = assetDir();
+    for (const auto& entry : fs::directory_iterator(from)) {
+      if (entry.path().filename() == "levels") continue;
+      fs::copy(entry.path(), dir_.path() / entry.path().filename(), fs::copy_options::recursive);
+    }
+    fs::create_directories(dir_.path() / "levels");
+    for (int n : levels) {
+      const fs::path shipped = levelFilePath(n);
+      const fs::path to = dir_.path() / "levels" / shipped.filename();
+      if (fs::exists(shipped)) {
+        fs::copy_file(shipped, to);
+      } else {
+        std::ofstream(to) << R"({"level": )" << n << R"(, "pieces": []})";
+      }
+    }
+    if (const char* old = std::getenv("WICK_ASSETS")) before_ = old;
+    ::setenv("WICK_ASSETS", dir_.path().c_str(), 1);
+  }
+  ~AssetsWithLevels() {
+    if (before_) {
+      ::setenv("WICK_ASSETS", before_->c_str(), 1);
+    } else {
+      ::unsetenv("WICK_ASSETS");
+    }
+  }
+  AssetsWithLevels(const AssetsWithLevels&) = delete;
+  AssetsWithLevels& operator=(const AssetsWithLevels&) = delete;
+
+  // Levels first .. last.
+  static std::vector<int> range(int first, int last) {
+    std::vector<int> v;
+    for (int n = first; n <= last; ++n) v.push_back(n);
+    return v;
+  }
+
+ private:
+  TempDir dir_{"wick-assets"};
+  std::optional<std::string> before_;
 };
 
 }  // namespace wick::testing

@@ -7,6 +7,7 @@
 #include "platform/services/cloud_store.h"
 #include "platform/services/settings.h"
 #include "platform/services/signin.h"
+#include "support/level_files.h"
 #include "title/skins.h"
 #include "title_fixture.h"
 
@@ -83,6 +84,7 @@ TEST(TitleArrows, DimAndStepOnlyWithinTheOpenedLevels) {
     const char* press;
     int after;
     int sounds;
+    int files = 80;  // levels 1..files have a file
   };
   const Case cases[] = {
       {"fresh installation, left", 1, 0, 0.3f, 0.3f, "LeftArrow", 1, 0},
@@ -90,9 +92,14 @@ TEST(TitleArrows, DimAndStepOnlyWithinTheOpenedLevels) {
       {"an uncleared level", 5, 4, 1.0f, 0.3f, "RightArrow", 5, 0},
       {"back from it", 5, 4, 1.0f, 0.3f, "LeftArrow", 4, 1},
       {"a cleared level", 10, 10, 1.0f, 1.0f, "RightArrow", 11, 1},
+      // maximumLevel: 61 and on are reached by the next-level button only.
       {"the last level", 60, 60, 1.0f, 0.3f, "RightArrow", 60, 0},
+      {"the last level with a file", 12, 12, 1.0f, 0.3f, "RightArrow", 12, 0, 12},
+      // A stored level without a file gives way to the last one below it.
+      {"a stored level past the files", 30, 30, 1.0f, 0.3f, "RightArrow", 12, 0, 12},
   };
   for (const Case& c : cases) {
+    AssetsWithLevels assets(AssetsWithLevels::range(1, c.files));
     TitleGame g;
     std::vector<bool> cleared(1000, false);
     for (int i = 0; i <= c.clearedUpTo; ++i) cleared[static_cast<size_t>(i)] = true;
