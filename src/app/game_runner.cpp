@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <set>
 
 #include "content/content.h"
 #include "level/level_catalog.h"
@@ -13,6 +15,7 @@
 #include "platform/engine/asset_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
+#include "platform/engine/text_file.h"
 #include "platform/render/front_end.h"
 #include "platform/services/ads.h"
 #include "platform/services/cloud_store.h"
@@ -49,6 +52,65 @@ class SaveReports : public System {
   }
 };
 
+// Every object name a script can tap: the names the title and every level scene
+// build, found in a scratch engine with a store in memory (nothing is read from or
+// written to the player's save).
+std::set<std::string> tappableNames(const std::string& levelFile) {
+  std::set<std::string> names;
+  Engine::Options eo;
+  eo.headless = true;
+  Engine scratch(eo);
+  scratch.log().setQuiet(true);
+  scratch.provide<SaveStore>(
+      std::make_shared<SaveStore>(SaveStore::openInMemory([](const std::string&) {})));
+  installAdService(scratch);
+  registerGameScenes(scratch);
+  auto collect = [&] {
+    scratch.forEachObject([&](const GameObject& obj) { names.insert(obj.name); });
+  };
+  scratch.loadSceneNow(kTitleScene);
+  collect();
+  _Singleton& s = _Singleton::Instance();
+  for (int level : levelCatalog().playableLevels()) {
+    s.currentLevel = level;
+    s.GameCleared = false;
+    scratch.loadSceneNow(kLevelScene);
+    collect();
+  }
+  // A level file played in place of a level brings its own piece names.
+  if (!levelFile.empty() && levelCatalog().playFile(levelFile, nullptr)) {
+    s.currentLevel = levelCatalog().playedFileLevel().value_or(1);
+    s.GameCleared = false;
+    scratch.loadSceneNow(kLevelScene);
+    collect();
+  }
+  return names;
+}
+
+// Strokes are named as they are drawn: "Drawing0", "Drawing1", ...
+bool mayBeTapped(const std::set<std::string>& names, const std::string& name) {
+  if (names.count(name)) return true;
+  const std::string stroke = "Drawing";
+  return name.size() > stroke.size() && name.rfind(stroke, 0) == 0 &&
+         name.find_first_not_of("0123456789", stroke.size()) == std::string::npos;
+}
+
+// The keys whose stored value changed since `before`, as the error line of a run that
+// stopped says them.
+std::string savedSince(const std::vector<Entry>& before) {
+  SaveStore& store = progressStore();
+  store.flush(2000);
+  std::map<std::string, const Entry*> old;
+  for (const Entry& e : before) old[e.key] = &e;
+  std::string changed;
+  for (const Entry& e : store.allEntries()) {
+    auto it = old.find(e.key);
+    if (it != old.end() && it->second->kind == e.kind && it->second->value == e.value) continue;
+    changed += (changed.empty() ? "" : ", ") + escapeInvalidUtf8(e.key);
+  }
+  return changed.empty() ? "nothing was saved" : "after saving " + changed;
+}
+
 }  // namespace
 
 std::string versionText() {
@@ -81,14 +143,21 @@ std::string usageText() {
 
 std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std::string* error) {
   RunOptions o;
+  // An option where a value should be ("--screenshot --summary") is named in the error.
+  std::string swallowed;
   auto fail = [&](const std::string& what) -> std::optional<RunOptions> {
-    if (error) *error = what;
+    if (error) *error = what + (swallowed.empty() ? "" : ", not the option " + swallowed);
     return std::nullopt;
   };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= argc) return false;
+      const std::string next = argv[i + 1];
+      if (next.size() > 2 && next.rfind("--", 0) == 0) {
+        swallowed = next;
+        return false;
+      }
       out = argv[++i];
       return true;
     };
@@ -337,6 +406,14 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
       err << "wick: " << e << "\n";
       return 2;
     }
+    // A tap on a name no scene ever has is refused before anything is played or saved.
+    const std::set<std::string> names = tappableNames(o.levelFile);
+    for (const ScriptEvent& ev : script->events) {
+      if (ev.type != ScriptEvent::Type::Tap || mayBeTapped(names, ev.target)) continue;
+      err << "wick: " << o.script << ": frame " << ev.frame << ": no scene of the game has \""
+          << escapeInvalidUtf8(ev.target) << "\" to tap (see the README for the names)\n";
+      return 2;
+    }
   }
 
   // The window paints every sprite as it opens: the game's pictures must be known first.
@@ -362,6 +439,8 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
   }
 
   setUpGameEngine(engine, saveDir, o);
+  // What the save holds before the run: a script that fails mid-run says what changed.
+  const std::vector<Entry> before = script ? progressStore().allEntries() : std::vector<Entry>{};
   if (!o.headless)
     engine.setAudio(makeMixerAudio([&engine](const std::string& l) { engine.log().info(l); }));
   applySoundSettings(engine);
@@ -403,9 +482,10 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
       std::string e;
       InputState scripted = player->inputFor(frame, engine, &e);
       if (!e.empty()) {
-        err << "wick: " << o.script << ": " << e << "\n";
-        code = 2;
-        break;
+        // Only what the run had already saved stays; nothing else is written.
+        err << "wick: " << o.script << ": " << e << "; the run stopped at frame " << frame << ", "
+            << savedSince(before) << "; no screenshot, record or summary written\n";
+        return 3;
       }
       // A script drives the touch; the window still delivers its keys.
       scripted.keyDown[static_cast<size_t>(Key::Escape)] |= input.pressed(Key::Escape);

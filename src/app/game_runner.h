@@ -44,7 +44,8 @@ std::string versionText();
 // The --help text.
 std::string usageText();
 
-// Runs the game; returns the process exit code (0 fine, 2 bad input, 1 failure).
+// Runs the game; returns the process exit code (0 fine, 2 bad input and nothing
+// saved, 3 a script that failed mid-run, 1 another failure).
 int runGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // Sets up an engine the way the game runs it (scenes, services, layers) without a

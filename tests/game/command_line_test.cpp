@@ -1,0 +1,107 @@
+// The command line refuses what it cannot do before anything is played or saved,
+// and a script that can only fail mid-run says where it stopped and what it saved.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/wick_process.h"
+
+namespace wick::testing {
+namespace {
+
+std::string writeFile(const TempDir& d, const std::string& name, const std::string& text) {
+  const auto p = d.path() / name;
+  std::ofstream(p) << text;
+  return p.string();
+}
+
+TEST(CommandLine, EachMistakeGetsItsOwnLineAndNothingIsSavedOrWritten) {
+  TempDir d;
+  const std::string save = " --save-dir " + (d.path() / "save").string();
+  const std::string out = (d.path() / "out").string();
+  std::filesystem::create_directories(out);
+  auto script = [&](const std::string& name, const std::string& events) {
+    return writeFile(d, name, R"({"version": 1, "events": [)" + events + "]}");
+  };
+  ASSERT_EQ(::mkfifo((d.path() / "fifo.json").c_str(), 0600), 0);
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      // A flag never swallows the next flag as its value.
+      {"--headless --screenshot --summary", "--screenshot needs a file, not the option --summary"},
+      {"--headless --record --summary", "--record needs a file, not the option --summary"},
+      {"--headless --script --headless", "--script needs a file, not the option --headless"},
+      {"--headless --level --frames 3", "--level needs a level number, not the option --frames"},
+      {"--headless --save-dir --summary", "--save-dir needs a directory, not the option --summary"},
+      // Scripts that cannot be played.
+      {"--headless --script " + d.path().string(), "is a directory, not a file"},
+      {"--headless --script " + (d.path() / "fifo.json").string(), "is a pipe, not a file"},
+      {"--headless --script /dev/zero", "is a device, not a file"},
+      {"--headless --script " + writeFile(d, "v99.json", R"({"version": 99, "events": []})"),
+       "unsupported version 99"},
+      {"--headless --script " +
+           writeFile(d, "vwrap.json", R"({"version": 4294967297, "events": []})"),
+       "unsupported version 4294967297"},
+      {"--headless --script " + script("big.json", R"({"frame": 1e999, "key": "escape"})"),
+       "the number 1e999 is too large"},
+      {"--headless --script " + script("fs.json", R"({"frame": "3", "key": "escape"})"),
+       "\"frame\" must be a whole number"},
+      {"--headless --script " + script("ff.json", R"({"frame": 2.5, "key": "escape"})"),
+       "\"frame\" must be a whole number"},
+      {"--headless --script " +
+           script("both.json",
+                  R"({"frame": 2, "tap": "PlayButton", "touch": "down", "world": [0, 0]})"),
+       "holds more than one of"},
+      {"--headless --script " + script("dup.json", R"({"frame": 2, "frame": 3, "key": "escape"})"),
+       "the key \"frame\" appears twice"},
+      // A tap on a name no scene has is found before the run, however late it comes.
+      {"--headless --frames 500 --script " +
+           script("tap.json",
+                  R"({"frame": 3, "tap": "PlayButton"}, {"frame": 400, "tap": "NoSuchButton"})"),
+       "frame 400: no scene of the game has \"NoSuchButton\" to tap"},
+  };
+  for (const Case& c : cases) {
+    const WickRun r =
+        runWick(c.args + save + " --screenshot " + out + "/shot.png --record " + out + "/rec.json");
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n said: " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(out)) << c.args << " wrote a file";
+  }
+  // No file named after a flag, and nothing saved.
+  EXPECT_FALSE(std::filesystem::exists("--summary"));
+  const WickRun dump = runWick("--print-save" + save);
+  EXPECT_EQ(dump.out, "{}\n");
+}
+
+TEST(CommandLine, AScriptThatFailsMidRunSaysWhereItStoppedAndWhatItSaved) {
+  TempDir d;
+  const std::string save = " --save-dir " + (d.path() / "save").string();
+  // The next-level button exists, but only on the cleared menu: on the title it fails.
+  const std::string script = writeFile(d, "mid.json", R"({"version": 1, "events": [
+      {"frame": 3, "tap": "PlayButton"}, {"frame": 30, "tap": "NextLevelButton"}]})");
+  const std::string shot = (d.path() / "shot.png").string();
+  const WickRun r = runWick("--headless --frames 100 --summary --script " + script + save +
+                            " --screenshot " + shot);
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("frame 30: nothing to tap on \"NextLevelButton\""), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("the run stopped at frame 30, after saving currentLevel"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("no screenshot, record or summary written"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(shot));
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
+}  // namespace wick::testing
