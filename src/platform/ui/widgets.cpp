@@ -104,7 +104,17 @@ Widget* UiSystem::widgetAt(Engine& engine, Vec2 ui) const {
   return best;
 }
 
+void UiSystem::placeAnchors(Engine& engine) {
+  const int uiLayer = engine.layerIndex("UI");
+  engine.forEachObject([&](GameObject& o) {
+    if (o.layer() != uiLayer || o.destroyed()) return;
+    if (auto* a = o.getComponent<EdgeAnchor>()) a->place();
+    if (auto* w = o.getComponent<WorldLock>()) w->place();
+  });
+}
+
 void UiSystem::beforeFrame(Engine& engine) {
+  placeAnchors(engine);
   const Touch& t = engine.input().touch;
   const Vec2 ui = engine.camera().screenToUi(t.screen);
   touchOnWidget_ = false;
@@ -148,6 +158,7 @@ void UiSystem::beforeFrame(Engine& engine) {
 }
 
 void UiSystem::afterFrame(Engine& engine) {
+  placeAnchors(engine);
   const float dt = engine.clock().frameTime;
   const int uiLayer = engine.layerIndex("UI");
   // A tween's advance never creates or destroys a tween: the list stays put meanwhile.
