@@ -25,11 +25,11 @@ bool Localization::readFile(const std::filesystem::path& file, Table& terms, std
     warn(error);
     return false;
   }
-  return readText(text, file.string(), terms, name, warn);
+  return readText(text, file.string(), terms, name, rightToLeft, warn);
 }
 
 bool Localization::readText(const std::string& text, const std::string& source, Table& terms,
-                            std::string& name,
+                            std::string& name, bool& rightToLeft,
                             const std::function<void(const std::string&)>& warn) {
   std::string error;
   const std::optional<nlohmann::json> parsed = parseJsonText(text, source, &error);
@@ -54,7 +54,7 @@ bool Localization::readText(const std::string& text, const std::string& source, 
     if (j["direction"] == "rtl" || j["direction"] == "ltr") {
       rightToLeft = j["direction"] == "rtl";
     } else {
-      warn(file.string() + ": field direction must be \"ltr\" or \"rtl\"");
+      warn(source + ": field direction must be \"ltr\" or \"rtl\"");
     }
   }
   if (!j.contains("terms") || !j["terms"].is_object()) {

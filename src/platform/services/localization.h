@@ -59,10 +59,11 @@ class Localization {
 
  public:
   using Table = std::map<std::string, std::string>;
-  // Reads the text of a language file into `terms` and `name`; false (with a line to
+  // Reads the text of a language file into `terms`, `name` and its direction; false (with a line to
   // `warn` naming `source`) when it holds no table of terms.
   static bool readText(const std::string& text, const std::string& source, Table& terms,
-                       std::string& name, const std::function<void(const std::string&)>& warn);
+                       std::string& name, bool& rightToLeft,
+                       const std::function<void(const std::string&)>& warn);
 
  private:
   static bool readFile(const std::filesystem::path& file, Table& terms, std::string& name,

@@ -14,8 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!(s.volume >= 0.0f && s.volume <= 1.0f)) __builtin_trap();
   wick::Localization::Table terms;
   std::string name;
-  wick::Localization::readText(text, "en.json", terms, name, [](const std::string& line) {
-    if (line.empty() || line.find('\n') != std::string::npos) __builtin_trap();
-  });
+  bool rightToLeft = false;
+  wick::Localization::readText(text, "en.json", terms, name, rightToLeft,
+                               [](const std::string& line) {
+                                 if (line.empty() || line.find('\n') != std::string::npos)
+                                   __builtin_trap();
+                               });
   return 0;
 }
