@@ -4,9 +4,7 @@
 // floor. Touches are given in world units and turned into screen pixels.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -18,10 +16,9 @@
 #include "platform/engine/components.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_components.h"
-#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
-#include "support/temp_dir.h"
+#include "support/game_setup.h"
 
 namespace wick::testing {
 
@@ -45,14 +42,12 @@ inline GameObject& addBlock(Engine& engine, const std::string& name, Vec2 centre
   return o;
 }
 
-class DrawingTest : public ::testing::Test {
+class DrawingTest : public ::testing::Test, public GameSetup {
  public:
   // Adds objects to the pencil scene before it is loaded.
   std::function<void(Engine&)> extraScene;
 
-  DrawingTest() {
-    engine.log().setQuiet(true);
-    setUpGameEngine(engine, dir.path());
+  DrawingTest() : GameSetup("wick-drawing") {
     engine.registerScene("PencilTest", 7, [this](Engine& e) { buildScene(e); });
   }
 
@@ -78,8 +73,6 @@ class DrawingTest : public ::testing::Test {
     ASSERT_NE(tool, nullptr);
     ASSERT_NE(pointer, nullptr);
   }
-
-  _Singleton& record() { return _Singleton::Instance(); }
 
   // ---- Touches (world units) ----
   InputState touch(Vec2 screen, bool began, bool held, bool ended) {
@@ -145,8 +138,6 @@ class DrawingTest : public ::testing::Test {
     return n;
   }
 
-  ScratchDir dir;
-  Engine engine;
   DrawingManager* tool = nullptr;
   GameObject* pointer = nullptr;
 

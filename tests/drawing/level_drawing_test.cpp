@@ -26,14 +26,9 @@ std::string dragScript() {
   return nlohmann::json({{"version", 1}, {"events", events}}).dump();
 }
 
-class LevelDrawingTest : public ::testing::Test {
+class LevelDrawingTest : public ::testing::Test, public GameSetup {
  protected:
-  LevelDrawingTest() {
-    engine.log().setQuiet(true);
-    setUpGameEngine(engine, dir.path());
-  }
-  ScratchDir dir;
-  Engine engine;
+  LevelDrawingTest() : GameSetup("wick-drawing") {}
 };
 
 TEST_F(LevelDrawingTest, AScriptedDragLeavesOneBodyThatFallsAndCollides) {

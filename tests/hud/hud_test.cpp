@@ -16,14 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "app/game_runner.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/physics_components.h"
 #include "platform/render/front_end.h"
 #include "platform/ui/widgets.h"
-#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
+#include "support/game_setup.h"
 #include "support/taps.h"
 #include "support/temp_dir.h"
 
@@ -35,22 +36,13 @@ using Menu = _Singleton::MenuSelect;
 
 using testing::TempDir;
 
-class HudTest : public ::testing::Test {
+class HudTest : public ::testing::Test, public testing::GameSetup {
  protected:
-  HudTest() {
-    engine.log().setQuiet(true);
-    engine.setUrlOpener([this](const std::string& url) { opened.push_back(url); });
-    setUpGameEngine(engine, dir.path());
-  }
-  _Singleton& record() { return _Singleton::Instance(); }
   void loadLevel(int level) {
     record().currentLevel = level;
     record().GameCleared = false;
     engine.loadSceneNow(kLevelScene);
     frames(2);
-  }
-  void frames(int n, const InputState& in = {}) {
-    for (int i = 0; i < n; ++i) engine.runFrame(1.0f / 60.0f, in);
   }
   void tapScreen(Vec2 screen) {
     testing::tapAt(engine, screen);
@@ -77,10 +69,6 @@ class HudTest : public ::testing::Test {
     return engine.findAny(name)->getComponent<SpriteWidget>()->sprite;
   }
   int strokes() const { return static_cast<int>(engine.findAllWithTag("DrawnObject").size()); }
-
-  TempDir dir;
-  Engine engine;
-  std::vector<std::string> opened;
 };
 
 // ---- What the HUD shows ----

@@ -3,18 +3,16 @@
 // from level text.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 
 #include "level/level_loader.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_components.h"
-#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
+#include "support/game_setup.h"
 
 namespace wick::testing {
 
@@ -22,19 +20,11 @@ namespace wick::testing {
 // an empty field for the tools (its fire ball is put away by the fixture).
 inline constexpr int kEmptyField = 90;
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public ::testing::Test, public GameSetup {
  protected:
-  LevelTest() : dir_(makeDir()) {
-    engine.log().setQuiet(true);
-    setUpGameEngine(engine, dir_);
-  }
-  ~LevelTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  LevelTest() : GameSetup("wick-levels") {}
 
-  _Singleton& record() { return _Singleton::Instance(); }
-  const std::filesystem::path& saveDir() const { return dir_; }
+  const std::filesystem::path& saveDir() const { return dir.path(); }
 
   // Loads a level and runs its first frame (every start step has run after it).
   void load(int level) {
@@ -47,9 +37,6 @@ class LevelTest : public ::testing::Test {
     load(kEmptyField);
     engine.find("FireBall")->setActive(false);
     engine.find("Candle")->setActive(false);
-  }
-  void frames(int n, const InputState& in = {}, float dt = 1.0f / 60.0f) {
-    for (int i = 0; i < n; ++i) engine.runFrame(dt, in);
   }
   InputState touchAt(Vec2 world, bool began, bool ended) {
     InputState in;
@@ -78,19 +65,6 @@ class LevelTest : public ::testing::Test {
     GameObject& element = engine.createObject("TestElement", area);
     return buildPieces(engine, element, *data);
   }
-
-  Engine engine;
-
- private:
-  static std::filesystem::path makeDir() {
-    static std::atomic<int> n{0};
-    auto p = std::filesystem::temp_directory_path() /
-             ("wick-levels-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p;
-  }
-  std::filesystem::path dir_;
 };
 
 // Active objects of a name.

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/game_runner.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
-#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "scores/result_score.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
-#include "support/temp_dir.h"
+#include "support/game_setup.h"
 
 namespace wick {
 namespace {
@@ -60,12 +60,6 @@ std::vector<int> levelsWith(std::filesystem::path (*file)(int), int last) {
 
 // ---- One headless attempt, as the binary plays it ----
 
-// A unique temporary directory, removed at the end.
-class ScratchDir : public testing::TempDir {
- public:
-  ScratchDir() : testing::TempDir("wick-solutions") {}
-};
-
 struct Attempt {
   bool cleared = false;
   int clearedAt = -1;  // first frame after which the candle was lit
@@ -78,12 +72,10 @@ struct Attempt {
 // Plays `frames` frames of `level` with a fresh save and record, fed by the script
 // (none: no input at all).
 Attempt play(int level, const InputScript* script, int frames) {
-  ScratchDir dir;
   Attempt a;
   {
-    Engine engine;
-    engine.log().setQuiet(true);
-    setUpGameEngine(engine, dir.path());
+    testing::GameSetup game("wick-solutions");
+    Engine& engine = game.engine;
     _Singleton& s = _Singleton::Instance();
     LoadSavedProgress(s, progressStore());
     s.currentLevel = level;

@@ -3,9 +3,7 @@
 // and the few steps the title and score tests share.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -13,12 +11,10 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/ui/widgets.h"
-#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
-#include "support/taps.h"
-#include "support/temp_dir.h"
+#include "support/game_setup.h"
 
 namespace wick::testing {
 
@@ -30,22 +26,12 @@ class ScratchDir : public TempDir {
 
 // One game: a save directory, an engine set up on it, and the steps tests take.
 // Only one lives at a time (the record belongs to the newest engine).
-class TitleGame {
+class TitleGame : public GameSetup {
  public:
-  TitleGame() {
-    engine.log().setQuiet(true);
-    engine.setUrlOpener([this](const std::string& url) { opened.push_back(url); });
-    setUpGameEngine(engine, dir.path());
-  }
+  TitleGame() : GameSetup("wick-title") {}
 
-  _Singleton& record() { return _Singleton::Instance(); }
   SaveStore& store() { return progressStore(); }
   void loadTitle() { engine.loadSceneNow(kTitleScene); }
-  void frames(int n, const InputState& in = {}) {
-    for (int i = 0; i < n; ++i) engine.runFrame(1.0f / 60.0f, in);
-  }
-  // Taps a named widget as a script would (a press and a release).
-  void tap(const std::string& name) { tapObject(engine, name); }
   // The object of that name, shown or not; a missing one fails the test.
   GameObject& object(const std::string& name) {
     GameObject* o = engine.findAny(name);
@@ -63,10 +49,6 @@ class TitleGame {
     return *c;
   }
   std::string text(const std::string& name) { return component<Label>(name).text; }
-
-  ScratchDir dir;
-  Engine engine;
-  std::vector<std::string> opened;
 };
 
 class TitleTest : public ::testing::Test, public TitleGame {};
