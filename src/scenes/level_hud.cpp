@@ -6,6 +6,7 @@
 #include "platform/ui/world_shield.h"
 #include "scenes/level_scene.h"
 #include "scenes/scene_kit.h"
+#include "title/localized_text.h"
 
 namespace wick {
 
@@ -101,6 +102,7 @@ void buildLevelHud(Engine& engine, LevelScene& scene) {
   // Level number under a small caption.
   Label& caption =
       makeLabel(engine, "LevelCaption", &hud, {0.0f, kTopRowY + 40.0f}, "LEVEL", 30.0f);
+  caption.gameObject().addComponent<LocalizedText>("Title_Level");
   caption.color = kCaption;
   caption.bold = true;
   Label& level = makeLabel(engine, "CurrentLevelLabel", &hud, {0.0f, kTopRowY - 14.0f}, "1", 76.0f);
