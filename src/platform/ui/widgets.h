@@ -4,9 +4,9 @@
 // position is in UI canvas units (1080 wide, centred on (0, 0), y up). The UiSystem
 // hands each press to the topmost widget under it and runs the tweens.
 //
-// What the renderer reads of a widget is defined in this header (no out-of-line
-// virtual functions on the widget classes), so drawing code can inspect widgets
-// without linking the toolkit's dispatching.
+// What the renderer reads of a widget is defined in this header. A widget (and a
+// tween) enters the UiSystem's list when it is created and leaves it when it is
+// destroyed, so the system never walks the scene's objects to find them.
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +45,9 @@ class Widget : public Component {
     return ui.x >= c.x - h.x && ui.x <= c.x + h.x && ui.y >= c.y - h.y && ui.y <= c.y + h.y;
   }
   bool wantsSteps() const override { return false; }
+  // Joins (and leaves) the UiSystem's list of widgets.
+  void onCreate() override;
+  void onDestroy() override;
   // Scripted taps aim at the centre of a widget that takes presses.
   bool tapPoint(Vec2& screen, bool& isWidget) const override {
     if (!raycastTarget || !enabled()) return false;
@@ -173,6 +176,54 @@ class ProgressBar : public Widget {
   float value_ = 0.0f;
 };
 
+// Keeps its object at a fixed distance from the top or bottom edge of the screen:
+// `designY` is where it sits on the 1920-high design canvas, and on a taller (or
+// zoomed-out) canvas it moves with its edge. The UiSystem places anchors before
+// the frame's presses and again before drawing, so a resized screen re-fits at once.
+class EdgeAnchor : public Component {
+ public:
+  WICK_CLONEABLE(EdgeAnchor)
+  enum class Edge { Top, Bottom };
+  EdgeAnchor() = default;
+  EdgeAnchor(Edge e, float y) : edge(e), designY(y) {}
+  Edge edge = Edge::Top;
+  float designY = 0.0f;
+  // The local y for a canvas of that height.
+  float placedY(float uiHeight) const {
+    const float shift = (uiHeight - Camera::kUiDesignHeight) * 0.5f;
+    return edge == Edge::Top ? designY + shift : designY - shift;
+  }
+  void place() {
+    const Vec2 p = gameObject().localPosition();
+    const float y = placedY(engine().camera().uiHeight());
+    if (p.y != y) gameObject().setLocalPosition({p.x, y});
+  }
+  bool wantsSteps() const override { return false; }
+};
+
+// Keeps a UI object (and what hangs under it) over the same place of the world as
+// on the design screen, 1080 x 1920 with the play camera at size 5, whatever the
+// zoom of either camera: a button that belongs to a level piece stays on it.
+class WorldLock : public Component {
+ public:
+  WICK_CLONEABLE(WorldLock)
+  WorldLock() = default;
+  WorldLock(Vec2 position, Vec2 scale) : designPosition(position), designScale(scale) {}
+  Vec2 designPosition;
+  Vec2 designScale{1.0f, 1.0f};
+  static constexpr float kDesignPixelsPerUnit = 192.0f;
+  void place() {
+    const Camera& cam = engine().camera();
+    const Vec2 world = designPosition * (1.0f / kDesignPixelsPerUnit);
+    const Vec2 ui = cam.screenToUi(cam.worldToScreen(world));
+    const float k = cam.pixelsPerUnit() / (kDesignPixelsPerUnit * cam.uiScale());
+    const Vec2 scale = designScale * k;
+    if (!(gameObject().localPosition() == ui)) gameObject().setLocalPosition(ui);
+    if (!(gameObject().localScale() == scale)) gameObject().setLocalScale(scale);
+  }
+  bool wantsSteps() const override { return false; }
+};
+
 // A soft pulse of its object's scale while enabled.
 class ScaleTween : public Component {
  public:
@@ -184,7 +235,8 @@ class ScaleTween : public Component {
   // The scale factor now (1 when disabled).
   float factor() const { return factor_; }
   void advance(float dt);
-  void onCreate() override { baseScale = gameObject().localScale(); }
+  void onCreate() override;
+  void onDestroy() override;
   void onDeactivate() override;
   bool wantsSteps() const override { return false; }
 
@@ -198,15 +250,38 @@ class UiSystem : public System {
  public:
   void beforeFrame(Engine& engine) override;
   void afterFrame(Engine& engine) override;
-  void sceneLoaded(Engine&) override { pressed_ = {}; }
+  void sceneLoaded(Engine& engine) override {
+    pressed_ = {};
+    placeAnchors(engine);
+  }
+  // Puts every EdgeAnchor where the screen's shape wants it.
+  static void placeAnchors(Engine& engine);
   // The topmost widget that takes presses at a UI point, or null.
   Widget* widgetAt(Engine& engine, Vec2 ui) const;
   // Whether the touch of this frame went to a widget.
   bool touchOnWidget() const { return touchOnWidget_; }
   // Makes sure an engine has the system.
   static UiSystem& of(Engine& engine);
+  // The widget and tween lists (widgets and tweens join and leave them themselves).
+  void add(Widget& w);
+  void remove(Widget& w);
+  void add(ScaleTween& t);
+  void remove(ScaleTween& t);
+  // Widgets listed now, in scene order (tests).
+  size_t widgetCount() const { return widgets_.size(); }
 
  private:
+  // A listed widget: the object's id and a serial keep the scene's order (later objects
+  // draw on top at equal depth); the button is looked up once.
+  struct Listed {
+    Widget* widget;
+    Button* button;
+    uint64_t object;
+    uint64_t serial;
+  };
+  std::vector<Listed> widgets_;
+  std::vector<ScaleTween*> tweens_;
+  uint64_t nextSerial_ = 0;
   ObjectRef pressed_;
   bool touchOnWidget_ = false;
 };
