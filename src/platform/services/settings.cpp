@@ -80,6 +80,7 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
   readString("cloudDir", s.cloudDir);
   readString("cloudUrl", s.cloudUrl);
   readString("cloudCredentials", s.cloudCredentials);
+  readString("cloudCaFile", s.cloudCaFile);
   return s;
 }
 
@@ -96,6 +97,7 @@ bool Settings::save(const std::filesystem::path& file, std::string* error) const
   j["cloudDir"] = cloudDir;
   j["cloudUrl"] = cloudUrl;
   j["cloudCredentials"] = cloudCredentials;
+  j["cloudCaFile"] = cloudCaFile;
   const std::filesystem::path tmp = file.string() + ".tmp";
   {
     std::ofstream out(tmp, std::ios::trunc);

@@ -25,6 +25,7 @@ struct Settings {
   std::string cloudDir;
   std::string cloudUrl;
   std::string cloudCredentials;
+  std::string cloudCaFile;  // a certificate authority a self-hosted server's certificate needs
 
   // Reads a settings file; a missing file gives the defaults, a bad field keeps its
   // default and sets `error` naming the file and the field.
