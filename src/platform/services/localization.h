@@ -67,6 +67,13 @@ class Localization {
   // `warn` naming `source`) when it holds no table of terms.
   static bool readText(const std::string& text, const std::string& source, Table& terms,
                        std::string& name, bool& rightToLeft,
+                       const std::function<void(const std::string&)>& warn) {
+    std::string separator;
+    return readText(text, source, terms, name, rightToLeft, separator, warn);
+  }
+  // The same, with the language's digit-group separator ("" when it names none).
+  static bool readText(const std::string& text, const std::string& source, Table& terms,
+                       std::string& name, bool& rightToLeft, std::string& separator,
                        const std::function<void(const std::string&)>& warn);
 
  private:
