@@ -63,15 +63,9 @@ class Localization {
 
  public:
   using Table = std::map<std::string, std::string>;
-  // Reads the text of a language file into `terms`, `name` and its direction; false (with a line to
-  // `warn` naming `source`) when it holds no table of terms.
-  static bool readText(const std::string& text, const std::string& source, Table& terms,
-                       std::string& name, bool& rightToLeft,
-                       const std::function<void(const std::string&)>& warn) {
-    std::string separator;
-    return readText(text, source, terms, name, rightToLeft, separator, warn);
-  }
-  // The same, with the language's digit-group separator ("" when it names none).
+  // Reads the text of a language file into `terms`, `name`, its direction and its digit
+  // group separator; false (with a line to `warn` naming `source`) when it holds no
+  // table of terms.
   static bool readText(const std::string& text, const std::string& source, Table& terms,
                        std::string& name, bool& rightToLeft, std::string& separator,
                        const std::function<void(const std::string&)>& warn);
