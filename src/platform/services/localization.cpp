@@ -11,13 +11,14 @@
 #include "platform/engine/asset_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/text_file.h"
+#include "platform/services/settings.h"
 
 namespace wick {
 
 // ---- Table ----
 
 bool Localization::readFile(const std::filesystem::path& file, Table& terms, std::string& name,
-                            bool& rightToLeft,
+                            bool& rightToLeft, std::string& separator,
                             const std::function<void(const std::string&)>& warn) {
   std::string text;
   std::string error;
@@ -25,21 +26,28 @@ bool Localization::readFile(const std::filesystem::path& file, Table& terms, std
     warn(error);
     return false;
   }
-  const std::optional<nlohmann::json> parsed = parseJsonText(text, file.string(), &error);
+  return readText(text, file.string(), terms, name, rightToLeft, warn);
+}
+
+bool Localization::readText(const std::string& text, const std::string& source, Table& terms,
+                            std::string& name, bool& rightToLeft,
+                            const std::function<void(const std::string&)>& warn) {
+  std::string error;
+  const std::optional<nlohmann::json> parsed = parseJsonText(text, source, &error);
   if (!parsed) {
     warn(error);
     return false;
   }
   const nlohmann::json& j = *parsed;
   if (!j.is_object()) {
-    warn(file.string() + ": is not a JSON object");
+    warn(source + ": is not a JSON object");
     return false;
   }
   if (j.contains("name")) {
     if (j["name"].is_string()) {
       name = j["name"].get<std::string>();
     } else {
-      warn(file.string() + ": field name must be a text");
+      warn(source + ": field name must be a text");
     }
   }
   rightToLeft = false;
@@ -47,18 +55,27 @@ bool Localization::readFile(const std::filesystem::path& file, Table& terms, std
     if (j["direction"] == "rtl" || j["direction"] == "ltr") {
       rightToLeft = j["direction"] == "rtl";
     } else {
-      warn(file.string() + ": field direction must be \"ltr\" or \"rtl\"");
+      warn(source + ": field direction must be \"ltr\" or \"rtl\"");
+    }
+  }
+  separator.clear();
+  if (j.contains("groupSeparator")) {
+    const auto& g = j["groupSeparator"];
+    if (g.is_string() && !g.get<std::string>().empty() && g.get<std::string>().size() <= 4) {
+      separator = g.get<std::string>();
+    } else {
+      warn(file.string() + ": field groupSeparator must be a short text");
     }
   }
   if (!j.contains("terms") || !j["terms"].is_object()) {
-    warn(file.string() + ": field terms must be an object of texts");
+    warn(source + ": field terms must be an object of texts");
     return false;
   }
-  for (const auto& [term, text] : j["terms"].items()) {
-    if (text.is_string()) {
-      terms[term] = text.get<std::string>();
+  for (const auto& [term, value] : j["terms"].items()) {
+    if (value.is_string()) {
+      terms[term] = value.get<std::string>();
     } else {
-      warn(file.string() + ": term " + term + " must be a text; left out");
+      warn(source + ": term " + printableText(term) + " must be a text; left out");
     }
   }
   return true;
@@ -71,7 +88,11 @@ Localization Localization::load(const std::filesystem::path& dir, const std::str
   l.warn_ = warn;
   std::string name = "English";
   bool rtl = false;
-  readFile(dir / (std::string(kFallbackLanguage) + ".json"), l.fallback_, name, rtl, warn);
+  std::string separator;
+  readFile(dir / (std::string(kFallbackLanguage) + ".json"), l.fallback_, name, rtl, separator,
+           warn);
+  l.fallbackSeparator_ = separator;
+  l.languageSeparator_ = separator;
   l.languageName_ = name;
   if (!language.empty() && language != kFallbackLanguage) l.setLanguage(language, warn);
   return l;
@@ -84,6 +105,7 @@ bool Localization::setLanguage(const std::string& language,
     language_ = kFallbackLanguage;
     languageName_ = "English";
     rightToLeft_ = false;
+    languageSeparator_ = fallbackSeparator_;
     reportedMissing_.clear();
     ++revision_;
     return true;
@@ -99,7 +121,9 @@ bool Localization::setLanguage(const std::string& language,
   Table terms;
   std::string name = language;
   bool rtl = false;
-  if (!readFile(file, terms, name, rtl, warn)) return false;
+  std::string separator;
+  if (!readFile(file, terms, name, rtl, separator, warn)) return false;
+  languageSeparator_ = separator;
   current_ = std::move(terms);
   language_ = language;
   languageName_ = name;
@@ -333,8 +357,10 @@ std::filesystem::path languageDir() {
 Localization& localization() {
   Engine* e = Engine::current();
   if (auto* l = e->service<Localization>()) return *l;
-  auto l = std::make_shared<Localization>(Localization::load(
-      languageDir(), userLanguage(), [e](const std::string& line) { e->log().warn(line); }));
+  const std::string& chosen = gameSettings().language;
+  auto l = std::make_shared<Localization>(
+      Localization::load(languageDir(), chosen.empty() ? userLanguage() : chosen,
+                         [e](const std::string& line) { e->log().warn(line); }));
   l->setGroupSeparator(userGroupSeparator());
   e->provide<Localization>(l);
   return *l;

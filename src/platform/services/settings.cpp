@@ -30,9 +30,16 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
     if (error && error->empty()) *error = why + "; using the default settings";
     return s;
   }
-  const std::optional<nlohmann::json> parsed = parseJsonText(text, file.string(), &why);
+  return fromText(text, file.string(), error);
+}
+
+Settings Settings::fromText(const std::string& text, const std::string& source,
+                            std::string* error) {
+  Settings s;
+  std::string why;
+  const std::optional<nlohmann::json> parsed = parseJsonText(text, source, &why);
   auto bad = [&](const std::string& what) {
-    if (error && error->empty()) *error = file.string() + ": " + what;
+    if (error && error->empty()) *error = source + ": " + what;
   };
   if (!parsed) {
     if (error && error->empty()) *error = why + "; using the default settings";
@@ -80,6 +87,13 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
   readString("cloudDir", s.cloudDir);
   readString("cloudUrl", s.cloudUrl);
   readString("cloudCredentials", s.cloudCredentials);
+  readString("cloudCaFile", s.cloudCaFile);
+  readString("language", s.language);
+  if (s.language.size() > 8 ||
+      s.language.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) {
+    bad("field language must be a language code such as \"de\", or empty");
+    s.language.clear();
+  }
   return s;
 }
 
@@ -96,6 +110,8 @@ bool Settings::save(const std::filesystem::path& file, std::string* error) const
   j["cloudDir"] = cloudDir;
   j["cloudUrl"] = cloudUrl;
   j["cloudCredentials"] = cloudCredentials;
+  j["cloudCaFile"] = cloudCaFile;
+  j["language"] = language;
   const std::filesystem::path tmp = file.string() + ".tmp";
   {
     std::ofstream out(tmp, std::ios::trunc);
