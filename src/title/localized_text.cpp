@@ -13,7 +13,7 @@ void LocalizedText::setTerm(const std::string& t) {
 }
 
 std::string LocalizedText::text() const {
-  return localization().translate(term);
+  return localization().display(term);
 }
 
 void LocalizedText::onFrame() {
@@ -29,6 +29,22 @@ void LocalizedText::apply() {
 }
 
 // ---- Wrapped text ----
+
+std::string WrappedText::reversedWords(const std::string& text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i <= text.size()) {
+    const size_t j = std::min(text.find(' ', i), text.size());
+    if (j > i) words.push_back(text.substr(i, j - i));
+    i = j + 1;
+  }
+  std::string out;
+  for (auto it = words.rbegin(); it != words.rend(); ++it) {
+    if (!out.empty()) out += ' ';
+    out += *it;
+  }
+  return out;
+}
 
 std::vector<std::string> WrappedText::breakLines(const std::string& text, size_t maxChars) {
   std::vector<std::string> lines;
@@ -80,7 +96,15 @@ void WrappedText::layout() {
   const float charWidth = label->fontSize * 0.56f;
   const size_t maxChars =
       std::max<size_t>(8, static_cast<size_t>(label->size.x / std::max(1.0f, charWidth)));
-  const std::vector<std::string> lines = breakLines(label->text, maxChars);
+  // A right-to-left text comes turned for display: its words run backwards, so the
+  // lines are filled from its end (the start of the sentence) and each is turned back.
+  std::vector<std::string> lines;
+  if (hasRightToLeft(label->text)) {
+    lines = breakLines(reversedWords(label->text), maxChars);
+    for (std::string& l : lines) l = reversedWords(l);
+  } else {
+    lines = breakLines(label->text, maxChars);
+  }
   Engine& e = engine();
   while (lines_.size() < lines.size()) {
     GameObject& o = e.createObject(gameObject().name + " line " + std::to_string(lines_.size() + 1),

@@ -46,6 +46,8 @@ class WrappedText : public Behaviour {
   void onFrame() override;
   // The lines a text breaks into for a width in characters.
   static std::vector<std::string> breakLines(const std::string& text, size_t maxChars);
+  // The words of a text in the opposite order (single spaces between them).
+  static std::string reversedWords(const std::string& text);
 
  private:
   void layout();

@@ -247,6 +247,7 @@ TEST_F(HudTest, ATapOnAHudButtonDropsNoBombAndDrawsNothing) {
 }
 
 TEST_F(HudTest, ATapOnTheBreakerButtonBreaksNoGlassBehindIt) {
+  record().TutorialOnce = {true, false, false};  // level 1's lesson would hold the breaker
   loadLevel(1);
   _Singleton& s = record();
   std::vector<GameObject*> glass = engine.findAllWithTag("Glass");

@@ -78,9 +78,15 @@ TEST(Localization, LanguagesFallBackToEnglishTermByTerm) {
   EXPECT_EQ(l.translate("A"), "un");
   EXPECT_EQ(l.translate("B"), "two") << "a bad text falls back to English";
   EXPECT_EQ(l.translate("C"), "C") << "an unknown term shows itself";
-  ASSERT_EQ(warnings.size(), 1u);
+  // The bad text is reported once as the file is read, and each term shown in
+  // English (or not at all) once when it is first asked for.
+  EXPECT_EQ(l.translate("B"), "two");
+  EXPECT_EQ(l.translate("C"), "C");
+  ASSERT_EQ(warnings.size(), 3u);
   EXPECT_NE(warnings[0].find("xx.json"), std::string::npos);
   EXPECT_NE(warnings[0].find("term B"), std::string::npos);
+  EXPECT_NE(warnings[1].find("term B is missing in xx"), std::string::npos) << warnings[1];
+  EXPECT_NE(warnings[2].find("term C is in no language file"), std::string::npos) << warnings[2];
 
   const uint64_t before = l.revision();
   EXPECT_FALSE(l.setLanguage("zz", warn)) << "no file: stays";

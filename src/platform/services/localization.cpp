@@ -17,6 +17,7 @@ namespace wick {
 // ---- Table ----
 
 bool Localization::readFile(const std::filesystem::path& file, Table& terms, std::string& name,
+                            bool& rightToLeft,
                             const std::function<void(const std::string&)>& warn) {
   std::string text;
   std::string error;
@@ -41,6 +42,14 @@ bool Localization::readFile(const std::filesystem::path& file, Table& terms, std
       warn(file.string() + ": field name must be a text");
     }
   }
+  rightToLeft = false;
+  if (j.contains("direction")) {
+    if (j["direction"] == "rtl" || j["direction"] == "ltr") {
+      rightToLeft = j["direction"] == "rtl";
+    } else {
+      warn(file.string() + ": field direction must be \"ltr\" or \"rtl\"");
+    }
+  }
   if (!j.contains("terms") || !j["terms"].is_object()) {
     warn(file.string() + ": field terms must be an object of texts");
     return false;
@@ -59,8 +68,10 @@ Localization Localization::load(const std::filesystem::path& dir, const std::str
                                 const std::function<void(const std::string&)>& warn) {
   Localization l;
   l.dir_ = dir;
+  l.warn_ = warn;
   std::string name = "English";
-  readFile(dir / (std::string(kFallbackLanguage) + ".json"), l.fallback_, name, warn);
+  bool rtl = false;
+  readFile(dir / (std::string(kFallbackLanguage) + ".json"), l.fallback_, name, rtl, warn);
   l.languageName_ = name;
   if (!language.empty() && language != kFallbackLanguage) l.setLanguage(language, warn);
   return l;
@@ -72,6 +83,8 @@ bool Localization::setLanguage(const std::string& language,
     current_.clear();
     language_ = kFallbackLanguage;
     languageName_ = "English";
+    rightToLeft_ = false;
+    reportedMissing_.clear();
     ++revision_;
     return true;
   }
@@ -85,18 +98,32 @@ bool Localization::setLanguage(const std::string& language,
   if (!std::filesystem::exists(file, ec)) return false;  // not translated: stay as we are
   Table terms;
   std::string name = language;
-  if (!readFile(file, terms, name, warn)) return false;
+  bool rtl = false;
+  if (!readFile(file, terms, name, rtl, warn)) return false;
   current_ = std::move(terms);
   language_ = language;
   languageName_ = name;
+  rightToLeft_ = rtl;
+  reportedMissing_.clear();
   ++revision_;
   return true;
 }
 
 std::string Localization::translate(const std::string& term) const {
   if (auto it = current_.find(term); it != current_.end()) return it->second;
-  if (auto it = fallback_.find(term); it != fallback_.end()) return it->second;
-  return term;
+  const bool english = language_ == kFallbackLanguage;
+  const auto it = fallback_.find(term);
+  if ((!english || it == fallback_.end()) && warn_ && reportedMissing_.insert(term).second) {
+    warn_(it == fallback_.end() ? "localization: term " + term + " is in no language file"
+                                : "localization: term " + term + " is missing in " + language_ +
+                                      ".json; shown in English");
+  }
+  return it != fallback_.end() ? it->second : term;
+}
+
+std::string Localization::display(const std::string& term) const {
+  std::string text = translate(term);
+  return rightToLeft_ && hasRightToLeft(text) ? turnForDisplay(text) : text;
 }
 
 bool Localization::hasTerm(const std::string& term) const {
@@ -107,6 +134,115 @@ std::vector<std::string> Localization::terms() const {
   std::vector<std::string> out;
   out.reserve(fallback_.size());
   for (const auto& [term, text] : fallback_) out.push_back(term);
+  return out;
+}
+
+// ---- Right-to-left text ----
+
+namespace {
+
+// The code points of a UTF-8 text, each with its bytes; broken bytes stay single.
+std::vector<std::string> codePoints(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > s.size()) n = 1;
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+uint32_t codeOf(const std::string& cp) {
+  const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(cp[i])); };
+  switch (cp.size()) {
+    case 2:
+      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 4:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    default:
+      return b(0);
+  }
+}
+
+bool isRightToLeft(uint32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+         (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+// Digits and Latin letters: they keep their own order inside a right-to-left line.
+bool isLeftToRight(uint32_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0x00C0 && c <= 0x024F);
+}
+
+// Separators that stay inside a left-to-right run when it goes on after them.
+bool joinsRun(uint32_t c) {
+  return c == ',' || c == '.' || c == ':' || c == '/' || c == '-' || c == '+' || c == '%';
+}
+
+std::string mirrored(const std::string& cp) {
+  if (cp.size() != 1) return cp;
+  switch (cp[0]) {
+    case '(':
+      return ")";
+    case ')':
+      return "(";
+    case '[':
+      return "]";
+    case ']':
+      return "[";
+    case '<':
+      return ">";
+    case '>':
+      return "<";
+    case '{':
+      return "}";
+    case '}':
+      return "{";
+    default:
+      return cp;
+  }
+}
+
+}  // namespace
+
+bool hasRightToLeft(const std::string& utf8) {
+  for (const std::string& cp : codePoints(utf8)) {
+    if (isRightToLeft(codeOf(cp))) return true;
+  }
+  return false;
+}
+
+std::string turnForDisplay(const std::string& utf8) {
+  const std::vector<std::string> cps = codePoints(utf8);
+  std::vector<std::string> units;  // in reading order; each drawn as it is
+  for (size_t i = 0; i < cps.size();) {
+    if (!isLeftToRight(codeOf(cps[i]))) {
+      units.push_back(mirrored(cps[i]));
+      ++i;
+      continue;
+    }
+    std::string run = cps[i++];
+    while (i < cps.size()) {
+      const uint32_t c = codeOf(cps[i]);
+      if (isLeftToRight(c)) {
+        run += cps[i++];
+      } else if (joinsRun(c) && i + 1 < cps.size() && isLeftToRight(codeOf(cps[i + 1]))) {
+        run += cps[i] + cps[i + 1];
+        i += 2;
+      } else {
+        break;
+      }
+    }
+    units.push_back(run);
+  }
+  std::string out;
+  out.reserve(utf8.size());
+  for (auto it = units.rbegin(); it != units.rend(); ++it) out += *it;
   return out;
 }
 

@@ -5,11 +5,13 @@
 //
 // A language file is one JSON object:
 //   {"name": "English", "terms": {"Reward01": "The bronze medal ...", ...}}
+// with "direction": "rtl" for a language that reads right to left.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,11 @@ class Localization {
   // The text of a term in the current language, else in English, else the term
   // itself (so a missing text shows up on screen rather than as a blank).
   std::string translate(const std::string& term) const;
+  // The translation as it is drawn: a right-to-left language's text turned into
+  // display order (turnForDisplay), numbers and Latin words left as they are.
+  std::string display(const std::string& term) const;
+  // Whether the current language reads right to left (its file says "direction": "rtl").
+  bool rightToLeft() const { return rightToLeft_; }
   // Whether the current language or English has the term.
   bool hasTerm(const std::string& term) const;
   // Terms of the English table, sorted.
@@ -53,7 +60,7 @@ class Localization {
  private:
   using Table = std::map<std::string, std::string>;
   static bool readFile(const std::filesystem::path& file, Table& terms, std::string& name,
-                       const std::function<void(const std::string&)>& warn);
+                       bool& rightToLeft, const std::function<void(const std::string&)>& warn);
   std::filesystem::path dir_;
   std::string language_ = kFallbackLanguage;
   std::string languageName_ = "English";
@@ -61,7 +68,21 @@ class Localization {
   Table current_;
   uint64_t revision_ = 0;
   std::string groupSeparator_ = ",";
+  bool rightToLeft_ = false;
+  std::function<void(const std::string&)> warn_;
+  // Terms already reported as missing in the current language (one line each).
+  mutable std::set<std::string> reportedMissing_;
 };
+
+// ---- Right-to-left text ----
+
+// Whether the text holds a letter of a right-to-left script (Hebrew, Arabic).
+bool hasRightToLeft(const std::string& utf8);
+// A right-to-left line in the order a left-to-right text renderer must draw it:
+// characters reversed, brackets mirrored, runs of digits and Latin letters (with the
+// separators between them, as in "2,000" or "x1.5") kept as they read. Turning a
+// turned text gives the original back.
+std::string turnForDisplay(const std::string& utf8);
 
 // ---- The user's locale ----
 

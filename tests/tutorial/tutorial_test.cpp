@@ -1,0 +1,416 @@
+// The lessons of levels 1, 11, 21 and 41: the stages as a player meets them on a
+// fresh save, and the stage rules that carry weight (held stages, skipped stages,
+// the drawing exercise's reset, the engine switch's hand, stages no lesson has).
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../game/game_fixture.h"
+#include "level/drawing_tool.h"
+#include "platform/services/localization.h"
+#include "platform/ui/widgets.h"
+#include "tutorial/tutorial_panel.h"
+
+namespace wick::testing {
+namespace {
+
+using Rec = _Singleton;
+
+class LessonTest : public GameTest {
+ protected:
+  // Loads a level on the current save and runs its first frame.
+  void start(int level) {
+    record().GameCleared = false;
+    loadLevel(level);
+    frames(1);
+  }
+  GameObject* obj(const std::string& name) { return engine.findAny(name); }
+  bool shown(const std::string& name) {
+    GameObject* o = obj(name);
+    return o && o->activeInHierarchy();
+  }
+  std::string labelText() {
+    GameObject* o = obj("TutorialLabel");
+    return o ? o->getComponent<Label>()->text : std::string();
+  }
+  TutorialPanel& panel() { return *obj("TutorialsPanel")->getComponent<TutorialPanel>(); }
+  GameSystems& systems() { return *obj("GameSystems")->getComponent<GameSystems>(); }
+  // Plays a level's shipped solution from the level's first frame; returns the
+  // lesson's stages in the order they were shown, with the label's text.
+  std::vector<std::pair<int, std::string>> playSolution(int level, int framesToRun) {
+    std::string error;
+    auto script = InputScript::load(
+        assetDir() / "solutions" / ("level_" + twoDigits(level) + ".json"), &error);
+    EXPECT_TRUE(script) << error;
+    std::vector<std::pair<int, std::string>> seen;
+    if (!script) return seen;
+    ScriptPlayer player(*script);
+    for (int f = 0; f < framesToRun; ++f) {
+      const InputState in = player.inputFor(f, engine, &error);
+      EXPECT_TRUE(error.empty()) << error;
+      engine.runFrame(1.0f / 60.0f, in);
+      if (shown("TutorialText") && (seen.empty() || seen.back().first != record().TutorialStage)) {
+        seen.emplace_back(record().TutorialStage, labelText());
+      }
+    }
+    return seen;
+  }
+  static std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+};
+
+TEST_F(LessonTest, FreshSaveFromTheTitleThroughLevelOneShowsEveryStageThenNeverAgain) {
+  engine.loadSceneNow(kTitleScene);
+  frames(2);
+  tap("PlayButton");
+  frames(1);
+  ASSERT_EQ(engine.activeSceneName(), kLevelScene);
+  ASSERT_EQ(record().currentLevel, 1);
+  // The frames of the level so far count against the script: start it afresh.
+  start(1);
+  const auto seen = playSolution(1, 400);
+  const Localization& l = localization();
+  const std::vector<std::pair<int, std::string>> expected = {
+      {0, l.display("Tutorial01Stage00")},
+      {1, l.display("Tutorial01Stage01")},
+      {2, l.display("Tutorial01Stage02")},
+      {3, l.display("Tutorial01Stage03")},
+  };
+  EXPECT_EQ(seen, expected);
+  ASSERT_TRUE(record().GameCleared);
+  EXPECT_FALSE(shown("TutorialsPanel"));
+  EXPECT_EQ(record().TutorialStage, 0);
+  const auto once = progressStore().loadBoolArray("TutorialOnce");
+  ASSERT_TRUE(once);
+  EXPECT_EQ(*once, (std::vector<bool>{true, false, false}));
+
+  // Played again: no lesson, the lesson's replay button stays hidden, and the
+  // record's TutorialOn is the player's business, not the overlay's.
+  tap("MenuReplayButton");
+  frames(2);
+  ASSERT_EQ(engine.activeSceneName(), kLevelScene);
+  for (bool held : {true, false}) {
+    record().TutorialOn = held;
+    frames(3);
+    EXPECT_EQ(record().TutorialOn, held);
+    EXPECT_FALSE(shown("TutorialText"));
+    EXPECT_FALSE(shown("TutorialReplayButton"));
+    EXPECT_FALSE(shown("TouchiCon"));
+  }
+}
+
+TEST_F(LessonTest, LessonTwoOnItsSolutionWaitsForTheBombThenTeachesTheBreaker) {
+  start(11);
+  const auto seen = playSolution(11, 600);
+  ASSERT_EQ(seen.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)].first, i);
+  EXPECT_TRUE(record().GameCleared);
+  const auto once = progressStore().loadBoolArray("TutorialOnce");
+  ASSERT_TRUE(once);
+  EXPECT_TRUE((*once)[1]);
+}
+
+// Each stage's look, applied every frame from the record: what is shown, where, and
+// whether the tools are held back.
+TEST_F(LessonTest, EveryStageAppliesItsObjectsPlacesAndToolHold) {
+  struct Case {
+    int level, stage;
+    bool tutorialOn;
+    bool icon, text, next, hinge, guide;
+    Vec2 textAt;
+  };
+  const Case cases[] = {
+      {1, 0, true, false, true, true, false, false, {0, 480}},
+      {1, 1, true, false, true, true, true, false, {0, 480}},
+      {1, 2, true, true, true, false, false, false, {0, -300}},
+      {1, 3, false, true, true, false, false, false, {0, 480}},
+      {11, 0, true, true, true, false, false, false, {0, -300}},
+      {11, 2, true, true, true, false, false, false, {0, -300}},
+      {11, 3, false, true, true, false, false, false, {0, 430}},
+      {21, 0, true, false, true, true, false, false, {0, 280}},
+      {21, 1, true, true, true, false, false, false, {0, -300}},
+      {21, 2, true, false, true, false, false, true, {0, 280}},
+      {21, 3, true, true, true, false, false, false, {0, -300}},
+      {21, 4, false, true, true, false, false, false, {0, 280}},
+      {41, 0, true, false, true, true, false, false, {0, 560}},
+  };
+  for (const auto& c : cases) {
+    start(c.level);
+    record().TutorialStage = c.stage;
+    frames(1);
+    const std::string what = std::to_string(c.level) + "." + std::to_string(c.stage);
+    EXPECT_EQ(record().TutorialOn, c.tutorialOn) << what;
+    EXPECT_EQ(shown("TouchiCon"), c.icon) << what;
+    EXPECT_EQ(shown("TutorialText"), c.text) << what;
+    EXPECT_EQ(shown("NextSprite"), c.next) << what;
+    EXPECT_EQ(shown("HingeSprite"), c.hinge) << what;
+    EXPECT_EQ(shown("DrawGuide"), c.guide) << what;
+    EXPECT_EQ(shown("Collider2"), c.guide) << what;
+    EXPECT_TRUE(shown("TutorialReplayButton")) << what;
+    EXPECT_EQ(obj("TutorialText")->localPosition(), c.textAt) << what;
+    const int lesson = c.level == 1 ? 1 : c.level == 11 ? 2 : c.level == 21 ? 3 : 4;
+    EXPECT_EQ(labelText(), localization().display(tutorialStageRow(lesson, c.stage)->term)) << what;
+  }
+}
+
+TEST_F(LessonTest, StageRulesThatCarryWeight) {
+  struct Case {
+    const char* what;
+    int level;
+    int stageBefore;
+    std::function<void()> act;
+    int stageAfter;
+  };
+  const Case cases[] = {
+      {"2.1 holds while a bomb still counts down", 11, 1,
+       [this] {
+         record().TimerBombRemnants = 0;
+         record().BombsInScreen = 1;
+         frames(5);
+       },
+       1},
+      {"2.1 holds while a bomb is left to drop", 11, 1,
+       [this] {
+         record().TimerBombRemnants = 1;
+         record().BombsInScreen = 0;
+         frames(5);
+       },
+       1},
+      {"2.1 goes on once none is left or alive", 11, 1,
+       [this] {
+         record().TimerBombRemnants = 0;
+         record().BombsInScreen = 0;
+         frames(1);
+       },
+       2},
+      {"a tool tap at 3.2 skips the drawing exercise", 21, 2, [this] { tap("BreakerButton"); }, 3},
+      {"a tool tap at 1.0 advances whatever it picks", 1, 0, [this] { tap("PencilButton"); }, 1},
+      {"a tool tap in a final stage does not", 1, 3, [this] { tap("BreakerButton"); }, 3},
+      {"the next button advances without looking at the stage", 41, 1,
+       [this] { panel().NextTouch(); }, 2},
+  };
+  for (const auto& c : cases) {
+    start(c.level);
+    record().TutorialStage = c.stageBefore;
+    frames(1);
+    c.act();
+    frames(1);
+    EXPECT_EQ(record().TutorialStage, c.stageAfter) << c.what;
+  }
+}
+
+// A stage the lesson does not list changes nothing: the overlay keeps the look of
+// the last stage applied, and TutorialOn keeps its value.
+TEST_F(LessonTest, UnknownStageNumbersChangeNothing) {
+  for (int level : {1, 11, 21, 41}) {
+    start(level);
+    record().TutorialStage = 1;
+    frames(1);
+    const bool on = record().TutorialOn;
+    const bool text = shown("TutorialText");
+    const bool icon = shown("TouchiCon");
+    const std::string label = labelText();
+    const Vec2 at = obj("TutorialText")->localPosition();
+    for (int stage : {5, 9, -1, 1000}) {
+      record().TutorialStage = stage;
+      frames(2);
+      EXPECT_EQ(record().TutorialOn, on) << level << " stage " << stage;
+      EXPECT_EQ(shown("TutorialText"), text) << level << " stage " << stage;
+      EXPECT_EQ(shown("TouchiCon"), icon) << level << " stage " << stage;
+      EXPECT_EQ(labelText(), label) << level << " stage " << stage;
+      EXPECT_EQ(obj("TutorialText")->localPosition(), at) << level << " stage " << stage;
+    }
+  }
+}
+
+TEST_F(LessonTest, TheEngineSwitchHandFollowsTheSwitchAndLevel41TeachesEveryTime) {
+  // Level 41's lesson has no done-flag: even with every flag set and the level
+  // cleared it runs.
+  record().TutorialOnce = {true, true, true};
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    setFlagAt(record().LevelCleared, 41, attempt == 1);
+    start(41);
+    EXPECT_TRUE(shown("TutorialText")) << attempt;
+    EXPECT_TRUE(record().TutorialOn) << attempt;
+    tap("NextSprite");
+    frames(1);
+    ASSERT_EQ(record().TutorialStage, 1) << attempt;
+    EXPECT_FALSE(record().TutorialOn);
+    EXPECT_FALSE(shown("TutorialText"));
+    for (bool engineOn : {false, true, false, true}) {
+      record().EngineSwitch = engineOn;
+      frames(1);
+      EXPECT_EQ(shown("TouchiCon"), !engineOn) << engineOn;
+      EXPECT_EQ(obj("TouchiCon")->localPosition(), (Vec2{-167.0f, 345.0f}));
+    }
+  }
+  // The other lessons stay away once done, and other levels never show one.
+  for (int level : {1, 11, 21, 2, 12, 40, 42}) {
+    record().TutorialOn = false;
+    start(level);
+    frames(2);
+    EXPECT_FALSE(shown("TutorialText")) << level;
+    EXPECT_FALSE(shown("TutorialReplayButton")) << level;
+    EXPECT_EQ(panel().Tutorial, 0 + (level == 1    ? 1
+                                     : level == 11 ? 2
+                                     : level == 21 ? 3
+                                                   : 0))
+        << level;
+  }
+}
+
+// The drawing exercise: a stroke that leaves the guide takes every stroke with it
+// and refills the ink to 30; one traced along the whole guide goes on.
+TEST_F(LessonTest, DrawingAlongTheGuide) {
+  start(21);
+  record().TutorialStage = 1;
+  frames(1);
+  tap("PencilButton");
+  frames(2);
+  ASSERT_EQ(record().TutorialStage, 2);
+  ASSERT_TRUE(shown("DrawGuide"));
+  auto drawn = [&] { return engine.findAllWithTag("DrawnObject").size(); };
+  const size_t before = drawn();
+  auto stroke = [&](Vec2 from, Vec2 to, int steps) {
+    InputState in;
+    in.touch = {true, true, false, engine.camera().worldToScreen(from)};
+    engine.runFrame(1.0f / 60.0f, in);
+    for (int i = 1; i <= steps; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(steps);
+      in.touch = {false, true, false, engine.camera().worldToScreen(from + (to - from) * t)};
+      engine.runFrame(1.0f / 60.0f, in);
+    }
+    for (int i = 0; i < 8; ++i) engine.runFrame(1.0f / 60.0f, in);
+    in.touch.ended = true;
+    engine.runFrame(1.0f / 60.0f, in);
+    frames(2);
+  };
+  const Vec2 from{-1.4f, 2.3f};
+  const Vec2 to{1.1f, 1.15f};
+  // Along the first half only, ending inside the guide: not all checkpoints.
+  record().PencilRemnants = 55.0f;
+  stroke(from, from + (to - from) * 0.5f, 40);
+  EXPECT_EQ(record().TutorialStage, 2);
+  EXPECT_EQ(drawn(), before);
+  EXPECT_FLOAT_EQ(record().PencilRemnants, 30.0f);
+  // The whole way, then off the guide before letting go.
+  stroke(from, to + Vec2{0.0f, -1.2f}, 60);
+  EXPECT_EQ(record().TutorialStage, 2);
+  EXPECT_EQ(drawn(), before);
+  EXPECT_FLOAT_EQ(record().PencilRemnants, 30.0f);
+  // The whole way, ending inside.
+  stroke(from, to, 60);
+  EXPECT_EQ(record().TutorialStage, 3);
+  EXPECT_EQ(drawn(), before + 1);
+  EXPECT_LT(record().PencilRemnants, 30.0f);
+}
+
+// ---- The lesson levels 21 and 41 ----
+
+// One attempt at a level on a save where its lesson is done (level 41's always runs:
+// its next button is pressed first), with one action, then five seconds.
+class LessonLevelSearch : public GameTest {
+ protected:
+  bool clearsWith(int level, const std::function<void()>& action) {
+    record().TutorialOnce = {true, true, true};
+    record().GameCleared = false;
+    loadLevel(level);
+    frames(2);
+    if (level == 41) tap("NextSprite");
+    frames(2);
+    action();
+    for (int i = 0; i < 300 && !record().GameCleared; ++i) frames(1);
+    return record().GameCleared;
+  }
+  void touch(Vec2 world, bool began, bool ended) {
+    InputState in;
+    in.touch = {began, true, ended, engine.camera().worldToScreen(world)};
+    engine.runFrame(1.0f / 60.0f, in);
+  }
+  void stroke(Vec2 from, Vec2 to) {
+    touch(from, true, false);
+    for (int i = 1; i <= 12; ++i)
+      touch(from + (to - from) * (static_cast<float>(i) / 12.0f), false, false);
+    for (int i = 0; i < 6; ++i) touch(to, false, false);
+    touch(to, false, true);
+  }
+};
+
+TEST_F(LessonLevelSearch, NoSingleActionClearsLevels21And41) {
+  std::mt19937 rng(21041);
+  std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-2.9f, 4.3f), turn(0.0f, 3.14159f),
+      length(0.4f, 2.4f);
+  // The search can clear a level: two actions do.
+  ASSERT_TRUE(clearsWith(41, [&] {
+    tap("EngineSwitch");
+    frames(170);
+    tap("BreakerButton");
+    touch({1.96f, 0.9f}, true, false);
+    touch({1.96f, 0.9f}, false, true);
+  }));
+  ASSERT_TRUE(clearsWith(21, [&] {
+    tap("PencilButton");
+    stroke({-1.35f, 2.28f}, {1.02f, 1.19f});
+    tap("BreakerButton");
+    touch({-0.05f, 3.0f}, true, false);
+    touch({-0.05f, 3.0f}, false, true);
+  }));
+  for (int level : {21, 41}) {
+    // No input at all, for twenty seconds.
+    record().TutorialOnce = {true, true, true};
+    record().GameCleared = false;
+    loadLevel(level);
+    frames(1200);
+    EXPECT_FALSE(record().GameCleared) << "level " << level << " lit itself";
+    if (level == 41) {
+      EXPECT_FALSE(clearsWith(level, [&] { tap("EngineSwitch"); })) << "the switch alone";
+    }
+    for (GameObject* glass : [&] {
+           loadLevel(level);
+           frames(1);
+           return engine.findAllWithTag("Glass");
+         }()) {
+      const std::string name = glass->name;
+      const Vec2 at = glass->position();
+      for (Vec2 off :
+           {Vec2{0, 0}, Vec2{-0.3f, 0}, Vec2{0.3f, 0}, Vec2{0, 0.25f}, Vec2{0, -0.25f}}) {
+        EXPECT_FALSE(clearsWith(level,
+                                [&] {
+                                  tap("BreakerButton");
+                                  touch(at + off, true, false);
+                                  touch(at + off, false, true);
+                                }))
+            << "level " << level << ": breaking " << name;
+      }
+    }
+    for (int i = 0; i < 60; ++i) {
+      const Vec2 at{x(rng), y(rng)};
+      EXPECT_FALSE(clearsWith(level,
+                              [&] {
+                                tap("TimerBombButton");
+                                touch(at, true, false);
+                                touch(at, false, true);
+                              }))
+          << "level " << level << ": a bomb at " << at.x << ", " << at.y;
+    }
+    for (int i = 0; i < 60; ++i) {
+      const Vec2 from{x(rng), y(rng)};
+      const float a = turn(rng), l = length(rng);
+      const Vec2 to = from + Vec2{std::cos(a), std::sin(a)} * l;
+      EXPECT_FALSE(clearsWith(level,
+                              [&] {
+                                tap("PencilButton");
+                                stroke(from, to);
+                              }))
+          << "level " << level << ": a stroke from " << from.x << ", " << from.y << " to " << to.x
+          << ", " << to.y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wick::testing
