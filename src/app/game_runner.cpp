@@ -323,6 +323,9 @@ std::string summaryLine(Engine& engine, int framesRun) {
   j["MaxLevelCleared"] = s.MaxLevelCleared;
   j["playerMaxScoreSUMRecord"] = s.playerMaxScoreSUMRecord;
   j["ResultScoreSum"] = s.ResultScoreSum;
+  // The screen fit: the play camera's and the UI camera's sizes.
+  j["cameras"] = {{"Main Camera", engine.camera().orthographicSize},
+                  {"Camera", engine.camera().uiOrthographicSize}};
   return j.dump();
 }
 

@@ -90,4 +90,12 @@ void NextLevel::onFrame() {
   }
 }
 
+void ToolBarAxis::follow() {
+  if (!ToolBarEdge) return;
+  const Camera& cam = engine().camera();
+  const float y = cam.screenToWorld(cam.uiToScreen(ToolBarEdge->position())).y;
+  const Vec2 p = gameObject().position();
+  if (p.y != y) gameObject().setPosition({p.x, y});
+}
+
 }  // namespace wick

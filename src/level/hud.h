@@ -63,4 +63,19 @@ class NextLevel : public Behaviour {
   void onFrame() override;
 };
 
+// The pencil's tool-bar line in the world: it keeps the world object it sits on
+// (the drawing tool's MenuAxis) level with the tool bar's top edge, wherever the
+// screen's shape puts the bar.
+class ToolBarAxis : public Behaviour {
+ public:
+  WICK_CLONEABLE(ToolBarAxis)
+  GameObject* ToolBarEdge = nullptr;
+  void onStart() override { follow(); }
+  void onFrame() override { follow(); }
+  void onFixedStep() override { follow(); }
+
+ private:
+  void follow();
+};
+
 }  // namespace wick

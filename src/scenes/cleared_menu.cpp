@@ -69,7 +69,7 @@ void buildClearedMenu(Engine& engine, LevelScene& scene) {
   GameSystems* gs = scene.systems;
   GameObject& menu = makeUiObject(engine, "GameClearedMenu", nullptr, {0.0f, 0.0f});
   SpriteWidget& shade =
-      makePicture(engine, "MenuShade", &menu, {0.0f, 0.0f}, {1400.0f, 3000.0f}, "");
+      makePicture(engine, "MenuShade", &menu, {0.0f, 0.0f}, {4000.0f, 5000.0f}, "");
   shade.color = {0.12f, 0.08f, 0.05f, 0.5f};
   shade.raycastTarget = true;
   shade.depth = kDepth;

@@ -21,7 +21,8 @@ constexpr Vec2 kToolSize{200.0f, 200.0f};
 // y -3.0, UI -576) down to the bottom of the screen.
 constexpr float kTrayTop = -576.0f;
 constexpr Vec2 kTrayAt{0.0f, (kTrayTop - 960.0f) * 0.5f};
-constexpr Vec2 kTraySize{1080.0f, 960.0f + kTrayTop};
+// Wider than any screen: the tray reaches both sides of a tablet as well.
+constexpr Vec2 kTraySize{4000.0f, 960.0f + kTrayTop};
 constexpr Vec2 kInkBarAt{420.0f, -772.0f};
 constexpr Vec2 kInkBarSize{176.0f, 22.0f};
 // The count badge on the upper right of each tool button (local to the button).
@@ -67,30 +68,36 @@ void buildLevelHud(Engine& engine, LevelScene& scene) {
   GameSystems* gs = scene.systems;
   GameObject& hud = makeUiObject(engine, "HUD", nullptr, {0.0f, 0.0f});
   scene.hud = &hud;
+  // The top row keeps to the top of the screen and the tool bar to the bottom,
+  // whatever the screen's shape: the play field between them grows on tall phones.
+  GameObject& top = makeUiObject(engine, "HUDTop", &hud, {0.0f, 0.0f});
+  top.addComponent<EdgeAnchor>(EdgeAnchor::Edge::Top, 0.0f);
+  GameObject& bottom = makeUiObject(engine, "HUDBottom", &hud, {0.0f, 0.0f});
+  bottom.addComponent<EdgeAnchor>(EdgeAnchor::Edge::Bottom, 0.0f);
 
-  SpriteWidget& tray = makePicture(engine, "ToolBar", &hud, kTrayAt, kTraySize, "");
+  SpriteWidget& tray = makePicture(engine, "ToolBar", &bottom, kTrayAt, kTraySize, "");
   tray.color = kTrayColor;
   WorldShield::add(engine, tray.gameObject());
   // The tray's upper edge: a pencil line with a slight hand wobble.
-  GameObject& edge = makeUiObject(engine, "ToolBarEdge", &hud, {0.0f, kTrayTop});
+  GameObject& edge = makeUiObject(engine, "ToolBarEdge", &bottom, {0.0f, kTrayTop});
   LineRenderer& line = edge.addComponent<LineRenderer>();
-  constexpr int kEdgePoints = 40;
-  for (int i = 0; i <= kEdgePoints; ++i) {
+  // A point every 28 units from well past one side of a tablet to the other.
+  for (int i = -52; i <= 92; ++i) {
     const float t = static_cast<float>(i);
-    const float x = -560.0f + 1120.0f * t / kEdgePoints;
+    const float x = -560.0f + 28.0f * t;
     line.points.push_back({x, 1.3f * std::sin(t * 0.45f) + 0.5f * std::sin(t * 1.3f)});
   }
   line.widthStart = line.widthEnd = 5.0f;
   line.colorStart = line.colorEnd = kEdgeInk;
 
-  toolButton<UI_Breaker>(engine, hud, "BreakerButton", kBreakerAt, "Breaker_UI", "BreakerLabel",
+  toolButton<UI_Breaker>(engine, bottom, "BreakerButton", kBreakerAt, "Breaker_UI", "BreakerLabel",
                          [gs] { gs->ClickedBreaker(); });
-  toolButton<UI_TimerBomb>(engine, hud, "TimerBombButton", kTimerBombAt, "TimerBomb_UI",
+  toolButton<UI_TimerBomb>(engine, bottom, "TimerBombButton", kTimerBombAt, "TimerBomb_UI",
                            "TimerBombLabel", [gs] { gs->ClickedTimerBomb(); });
-  toolButton<UI_Pencil>(engine, hud, "PencilButton", kPencilAt, "Pencil_UI", "PencilLabel",
+  toolButton<UI_Pencil>(engine, bottom, "PencilButton", kPencilAt, "Pencil_UI", "PencilLabel",
                         [gs] { gs->ClickedPencil(); });
 
-  GameObject& bar = makeUiObject(engine, "PencilProgressBar", &hud, kInkBarAt);
+  GameObject& bar = makeUiObject(engine, "PencilProgressBar", &bottom, kInkBarAt);
   ProgressBar& ink = bar.addComponent<ProgressBar>();
   ink.size = kInkBarSize;
   ink.fillColor = {0.24f, 0.22f, 0.21f, 1.0f};  // graphite
@@ -100,19 +107,19 @@ void buildLevelHud(Engine& engine, LevelScene& scene) {
 
   // Level number under a small caption.
   Label& caption =
-      makeLabel(engine, "LevelCaption", &hud, {0.0f, kTopRowY + 40.0f}, "LEVEL", 30.0f);
+      makeLabel(engine, "LevelCaption", &top, {0.0f, kTopRowY + 40.0f}, "LEVEL", 30.0f);
   caption.color = kCaption;
   caption.bold = true;
-  Label& level = makeLabel(engine, "CurrentLevelLabel", &hud, {0.0f, kTopRowY - 14.0f}, "1", 76.0f);
+  Label& level = makeLabel(engine, "CurrentLevelLabel", &top, {0.0f, kTopRowY - 14.0f}, "1", 76.0f);
   level.bold = true;
   level.color = kInk;
   level.gameObject().addComponent<CurrentLevelLabel>();
 
-  GameObject& home = makeButton(engine, "HomeButton", &hud, {-420.0f, kTopRowY}, kRoundSize,
+  GameObject& home = makeButton(engine, "HomeButton", &top, {-420.0f, kTopRowY}, kRoundSize,
                                 "Icon_Home", [gs] { gs->HomeButton(); });
-  GameObject& social = makeButton(engine, "SocialButton", &hud, {-272.0f, kTopRowY}, kRoundSize,
+  GameObject& social = makeButton(engine, "SocialButton", &top, {-272.0f, kTopRowY}, kRoundSize,
                                   "Icon_Social", [gs] { gs->GotoFacebook(); });
-  GameObject& replay = makeButton(engine, "ReplayButton", &hud, {420.0f, kTopRowY}, kRoundSize,
+  GameObject& replay = makeButton(engine, "ReplayButton", &top, {420.0f, kTopRowY}, kRoundSize,
                                   "Icon_Replay", [gs] { gs->replay(); });
   // Pulses when the fire ball has fallen out of the level.
   ScaleTween& pulse = replay.addComponent<ScaleTween>();

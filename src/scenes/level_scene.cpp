@@ -1,6 +1,7 @@
 #include "scenes/level_scene.h"
 
 #include "content/content.h"
+#include "level/hud.h"
 #include "platform/services/settings.h"
 #include "platform/ui/widgets.h"
 
@@ -13,6 +14,7 @@ void buildLevelScene(Engine& engine) {
   scene.controller = &engine.createObject("GameSystems");
   scene.controller->addComponent<AudioSource>("tap");
   scene.systems = &scene.controller->addComponent<GameSystems>();
+  buildSceneServices(engine);
   scene.levelArea = &engine.createObject("LevelArea");
 
   buildLevelBackground(engine, scene);
@@ -31,6 +33,9 @@ void buildLevelScene(Engine& engine) {
   gs.Replay = scene.replayButton;
   // Element 1 is the level area shown for the levels 1..80.
   gs.Levels = {nullptr, scene.levelArea};
+  if (GameObject* axis = engine.findAny("MenuAxis")) {
+    axis->addComponent<ToolBarAxis>().ToolBarEdge = engine.findAny("ToolBarEdge");
+  }
   // The advertising identifiers and the maker's page are settings.
   const Settings& settings = gameSettings();
   gs.gameId = settings.adGameId;

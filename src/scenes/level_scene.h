@@ -43,6 +43,9 @@ void buildTutorialPanel(Engine& engine, LevelScene& scene);
 // Builds the title scene "GAMESTART" (build index 0).
 void buildTitleScene(Engine& engine);
 
+// The cameras' screen fit and the music player, which both scenes hold.
+void buildSceneServices(Engine& engine);
+
 // Registers both scenes and the layer rules they share.
 void registerGameScenes(Engine& engine);
 

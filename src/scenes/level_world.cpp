@@ -75,6 +75,8 @@ GameObject& makeCandle(Engine& engine, Vec2 at) {
 // the engine state before a block sets it: levels 48 and 68 start running.
 GameObject& makeEngineSwitch(Engine& engine, GameSystems* gs) {
   GameObject& canvas = makeUiObject(engine, "EngineSwitchCanvas", nullptr, {0.0f, 0.0f});
+  // The switch belongs to the machine it drives: it keeps to the world on every screen.
+  canvas.addComponent<WorldLock>(Vec2{0.0f, 0.0f}, Vec2{1.0f, 1.0f});
   GameObject& button = makeButton(engine, "EngineSwitch", &canvas, {0.0f, 500.0f}, {150.0f, 150.0f},
                                   "Switch_Out", [gs] {
                                     if (gs) gs->EngineSwitch();
@@ -93,6 +95,7 @@ GameObject& makeEngineSwitch(Engine& engine, GameSystems* gs) {
   // button's own place (X, Y): a gear that sits behind the switch.
   GameObject& frame = makeUiObject(engine, "SwitchesFrame", nullptr, {-6.0f, 0.0f});
   frame.setLocalScale({0.2f, 0.2f});
+  frame.addComponent<WorldLock>(Vec2{-6.0f, 0.0f}, Vec2{0.2f, 0.2f});
   GameObject& switches = makeUiObject(engine, "Switches", &frame, {0.0f, 0.0f});
   auto& gear = switches.addComponent<SpriteWidget>();
   gear.sprite = "Gear";

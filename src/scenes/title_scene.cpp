@@ -82,7 +82,7 @@ GameObject& captionButton(Engine& e, const std::string& name, GameObject* parent
 GameObject& window(Engine& e, const std::string& name, Vec2 panelSize, int depth) {
   GameObject& w = makeUiObject(e, name, nullptr, {0.0f, 0.0f});
   SpriteWidget& shade =
-      picture(e, name + " Shade", &w, {0.0f, 0.0f}, {1400.0f, 3000.0f}, "", depth);
+      picture(e, name + " Shade", &w, {0.0f, 0.0f}, {4000.0f, 5000.0f}, "", depth);
   shade.color = kShade;
   shade.raycastTarget = true;
   picture(e, name + " Panel", &w, {0.0f, 0.0f}, panelSize, "Panel", depth + 1);
@@ -506,10 +506,18 @@ void buildTitleScene(Engine& engine) {
   ctrl.addComponent<AudioSource>("tap");
   GameStartSystem& gss = ctrl.addComponent<GameStartSystem>();
   GameStartSystem* g = &gss;
+  buildSceneServices(engine);
 
   buildTitleWorld(engine);
   auto* background = engine.findAny("TitleBackground")->getComponent<BackGroundTexture>();
   const TitleMenu menu = buildMenu(engine, g);
+  if (GameObject* frame = engine.findAny("TitleMenuFrame")) {
+    TitleCandleStand& stand =
+        engine.createObject("TitleCandleStand").addComponent<TitleCandleStand>();
+    stand.Frame = frame;
+    stand.Candle = engine.findAny("CandleTitle");
+    stand.Ledge = engine.findAny("TitleLedge");
+  }
   gss.LeftArrow = menu.leftArrow;
   gss.RightArrow = menu.rightArrow;
 

@@ -257,4 +257,20 @@ void ConfirmQuestion::onDeactivate() {
   syncHandler_ = 0;
 }
 
+void TitleCandleStand::stand() {
+  if (!Frame) return;
+  const auto* w = Frame->getComponent<SpriteWidget>();
+  const float halfHeight = w ? w->scaledSize().y * 0.5f : 0.0f;
+  const Camera& cam = engine().camera();
+  const Vec2 edge = Frame->position() + Vec2{0.0f, halfHeight};
+  const float top = cam.screenToWorld(cam.uiToScreen(edge)).y;
+  // Moved only when the screen changed: a moved collider is rebuilt.
+  if (Ledge && Ledge->position().y != top - 0.05f) {
+    Ledge->setPosition({Ledge->position().x, top - 0.05f});
+  }
+  if (Candle && Candle->position().y != top + 0.4f) {
+    Candle->setPosition({Candle->position().x, top + 0.4f});
+  }
+}
+
 }  // namespace wick

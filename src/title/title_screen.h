@@ -71,4 +71,18 @@ class ConfirmQuestion : public Behaviour {
   int syncHandler_ = 0;
 };
 
+// Stands the decoration candle (and the ledge the fire ball rolls off) on the top
+// edge of the menu frame, wherever the screen's shape puts the frame.
+class TitleCandleStand : public Behaviour {
+ public:
+  GameObject* Frame = nullptr;   // UI object whose top edge the candle stands on
+  GameObject* Candle = nullptr;  // world objects
+  GameObject* Ledge = nullptr;
+  void onStart() override { stand(); }
+  void onFrame() override { stand(); }
+
+ private:
+  void stand();
+};
+
 }  // namespace wick

@@ -3,6 +3,7 @@
 // in object.h), keeps the game clock, input, camera, log, random numbers, timed
 // routines, the physics world and the audio backend.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -63,18 +64,28 @@ struct InputState {
 
 // ---- Camera and screen ----
 // Orthographic world camera plus the UI canvas. The virtual screen is in pixels
-// with y down; the UI canvas is 1080 units wide, centred on (0, 0), y up.
+// with y down; the UI canvas is centred on (0, 0), y up, and holds at least the
+// 1080 x 1920 design area: 1080 units wide on screens taller than 9:16, 1920 units
+// high on wider ones (a tablet sees more at the sides). The UI camera's size
+// zooms the canvas out (2: twice the units on screen, every widget half the size).
 struct Camera {
   static constexpr float kUiWidth = 1080.0f;
+  static constexpr float kUiDesignHeight = 1920.0f;
   Vec2 position;
-  float orthographicSize = 5.0f;  // half of the visible world height
+  float orthographicSize = 5.0f;    // half of the visible world height
+  float uiOrthographicSize = 1.0f;  // zoom of the UI canvas, 1 = the design size
   float screenWidth = 1080.0f;
   float screenHeight = 1920.0f;
 
   float pixelsPerUnit() const { return screenHeight / (2.0f * orthographicSize); }
   Vec2 screenToWorld(Vec2 s) const;
   Vec2 worldToScreen(Vec2 w) const;
-  float uiScale() const { return screenWidth / kUiWidth; }
+  // Screen pixels per UI unit.
+  float uiScale() const {
+    const float fit = std::min(screenWidth / kUiWidth, screenHeight / kUiDesignHeight);
+    return fit / (uiOrthographicSize > 0.0f ? uiOrthographicSize : 1.0f);
+  }
+  float uiWidth() const { return screenWidth / uiScale(); }
   Vec2 screenToUi(Vec2 s) const;
   Vec2 uiToScreen(Vec2 u) const;
   float uiHeight() const { return screenHeight / uiScale(); }

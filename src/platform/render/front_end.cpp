@@ -286,7 +286,19 @@ bool WindowFrontEnd::beginFrame(Engine&, InputState& in, float& frameTime) {
         break;
       }
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layOut();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          // The virtual screen takes the window's new shape (within the shapes the
+          // game lays out, 9:21 to 3:4; beyond them the picture is letterboxed), so
+          // the game re-fits its cameras and anchors to it.
+          const SDL_Point out = painter_->outputSize();
+          if (out.x > 0 && out.y > 0) {
+            Camera& cam = engine_.camera();
+            const float aspect = std::clamp(static_cast<float>(out.x) / static_cast<float>(out.y),
+                                            9.0f / 21.0f, 3.0f / 4.0f);
+            cam.screenHeight = std::round(cam.screenWidth / aspect);
+          }
+          layOut();
+        }
         break;
       default:
         break;

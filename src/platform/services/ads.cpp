@@ -178,6 +178,8 @@ void LocalAdService::placeBanner() {
   // Along the bottom (or top) edge of whatever the screen's shape is now.
   const float half = engine_.camera().uiHeight() * 0.5f;
   const bool top = bannerPosition_.rfind("top", 0) == 0;
+  // The strip spans the screen's width, whatever the canvas holds.
+  if (auto* strip = b->getComponent<SpriteWidget>()) strip->size.x = engine_.camera().uiWidth();
   b->setLocalPosition({0.0f, top ? half - bannerHeight * 0.5f : -half + bannerHeight * 0.5f});
 }
 

@@ -65,7 +65,17 @@ Widget* UiSystem::widgetAt(Engine& engine, Vec2 ui) const {
   return best;
 }
 
+void UiSystem::placeAnchors(Engine& engine) {
+  const int uiLayer = engine.layerIndex("UI");
+  engine.forEachObject([&](GameObject& o) {
+    if (o.layer() != uiLayer || o.destroyed()) return;
+    if (auto* a = o.getComponent<EdgeAnchor>()) a->place();
+    if (auto* w = o.getComponent<WorldLock>()) w->place();
+  });
+}
+
 void UiSystem::beforeFrame(Engine& engine) {
+  placeAnchors(engine);
   const Touch& t = engine.input().touch;
   const Vec2 ui = engine.camera().screenToUi(t.screen);
   touchOnWidget_ = false;
@@ -110,6 +120,7 @@ void UiSystem::beforeFrame(Engine& engine) {
 }
 
 void UiSystem::afterFrame(Engine& engine) {
+  placeAnchors(engine);
   const float dt = engine.clock().frameTime;
   const int uiLayer = engine.layerIndex("UI");
   engine.forEachObject([&](GameObject& o) {

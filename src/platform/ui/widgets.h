@@ -173,6 +173,54 @@ class ProgressBar : public Widget {
   float value_ = 0.0f;
 };
 
+// Keeps its object at a fixed distance from the top or bottom edge of the screen:
+// `designY` is where it sits on the 1920-high design canvas, and on a taller (or
+// zoomed-out) canvas it moves with its edge. The UiSystem places anchors before
+// the frame's presses and again before drawing, so a resized screen re-fits at once.
+class EdgeAnchor : public Component {
+ public:
+  WICK_CLONEABLE(EdgeAnchor)
+  enum class Edge { Top, Bottom };
+  EdgeAnchor() = default;
+  EdgeAnchor(Edge e, float y) : edge(e), designY(y) {}
+  Edge edge = Edge::Top;
+  float designY = 0.0f;
+  // The local y for a canvas of that height.
+  float placedY(float uiHeight) const {
+    const float shift = (uiHeight - Camera::kUiDesignHeight) * 0.5f;
+    return edge == Edge::Top ? designY + shift : designY - shift;
+  }
+  void place() {
+    const Vec2 p = gameObject().localPosition();
+    const float y = placedY(engine().camera().uiHeight());
+    if (p.y != y) gameObject().setLocalPosition({p.x, y});
+  }
+  bool wantsSteps() const override { return false; }
+};
+
+// Keeps a UI object (and what hangs under it) over the same place of the world as
+// on the design screen, 1080 x 1920 with the play camera at size 5, whatever the
+// zoom of either camera: a button that belongs to a level piece stays on it.
+class WorldLock : public Component {
+ public:
+  WICK_CLONEABLE(WorldLock)
+  WorldLock() = default;
+  WorldLock(Vec2 position, Vec2 scale) : designPosition(position), designScale(scale) {}
+  Vec2 designPosition;
+  Vec2 designScale{1.0f, 1.0f};
+  static constexpr float kDesignPixelsPerUnit = 192.0f;
+  void place() {
+    const Camera& cam = engine().camera();
+    const Vec2 world = designPosition * (1.0f / kDesignPixelsPerUnit);
+    const Vec2 ui = cam.screenToUi(cam.worldToScreen(world));
+    const float k = cam.pixelsPerUnit() / (kDesignPixelsPerUnit * cam.uiScale());
+    const Vec2 scale = designScale * k;
+    if (!(gameObject().localPosition() == ui)) gameObject().setLocalPosition(ui);
+    if (!(gameObject().localScale() == scale)) gameObject().setLocalScale(scale);
+  }
+  bool wantsSteps() const override { return false; }
+};
+
 // A soft pulse of its object's scale while enabled.
 class ScaleTween : public Component {
  public:
@@ -198,7 +246,12 @@ class UiSystem : public System {
  public:
   void beforeFrame(Engine& engine) override;
   void afterFrame(Engine& engine) override;
-  void sceneLoaded(Engine&) override { pressed_ = {}; }
+  void sceneLoaded(Engine& engine) override {
+    pressed_ = {};
+    placeAnchors(engine);
+  }
+  // Puts every EdgeAnchor where the screen's shape wants it.
+  static void placeAnchors(Engine& engine);
   // The topmost widget that takes presses at a UI point, or null.
   Widget* widgetAt(Engine& engine, Vec2 ui) const;
   // Whether the touch of this frame went to a widget.
