@@ -120,6 +120,20 @@ class HeapBench {
     });
     return awake;
   }
+  // The fastest stroke now: linear speed and spin.
+  std::pair<double, double> fastest() {
+    double v = 0, w = 0;
+    engine.forEachObject([&](const GameObject& o) {
+      if (o.tag != "DrawnObject" || !o.activeSelf() || o.destroyed()) return;
+      if (const auto* rb = o.getComponent<RigidBody>()) {
+        const auto lv = engine.physics().linearVelocity(rb->bodyId());
+        v = std::max(v, static_cast<double>(physics::length(lv)));
+        w = std::max(
+            w, std::fabs(static_cast<double>(engine.physics().angularVelocity(rb->bodyId()))));
+      }
+    });
+    return {v, w};
+  }
   int strokes() {
     int n = 0;
     engine.forEachObject([&](const GameObject& o) {
@@ -167,6 +181,7 @@ void BM_StrokeHeap(benchmark::State& state) {
     int awakeAt5 = 0;
     double lastAsleep = -1.0;
     std::vector<double> settling, resting;
+    double peak = 0;
     for (int f = 0; f < 25 * 60; ++f) {
       b.frame(InputState{});
       const double t = (f + 1) / 60.0;
@@ -174,6 +189,7 @@ void BM_StrokeHeap(benchmark::State& state) {
       if (lastAsleep < 0 && b.awakeStrokes() == 0) lastAsleep = t;
       if (f + 1 == 2 * 60) settling.swap(b.stepFrames);
       if (f + 1 == 24 * 60) b.stepFrames.clear();
+      if (f + 1 > 24 * 60) peak = std::max(peak, b.fastest().first);
     }
     resting.swap(b.stepFrames);
     state.counters["strokes"] = b.strokes();
@@ -181,6 +197,10 @@ void BM_StrokeHeap(benchmark::State& state) {
     state.counters["rest_us"] = median(resting);
     state.counters["awake_at_5s"] = awakeAt5;
     state.counters["awake_at_25s"] = b.awakeStrokes();
+    const auto [v, w] = b.fastest();
+    state.counters["fastest_at_25s"] = v;
+    state.counters["spin_at_25s"] = w;
+    state.counters["peak_last_s"] = peak;
     state.counters["all_asleep_s"] = lastAsleep;
     state.SetIterationTime(median(settling) * 1e-6);
   }

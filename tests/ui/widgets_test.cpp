@@ -96,6 +96,31 @@ TEST_F(UiTest, APressGoesToTheTopmostWidgetThatTakesPresses) {
   }
 }
 
+// The system keeps a list of its widgets: the list follows widgets that come, hide
+// for a while, are cloned or go, with the scene's draw order kept.
+TEST_F(UiTest, TheWidgetListFollowsWidgetsThatComeWakeAndGo) {
+  const size_t before = ui->widgetCount();
+  Button& first = widget<Button>("first", {0, 0}, {200, 200});
+  widget<Button>("second", {0, 0}, {200, 200});
+  Button& late = widget<Button>("late", {0, 0}, {200, 200});
+  late.gameObject().setActive(false);
+  EXPECT_EQ(hit({0, 0}), "second");
+  late.gameObject().setActive(true);
+  EXPECT_EQ(hit({0, 0}), "late");
+  EXPECT_EQ(ui->widgetCount(), before + 3);
+  engine.destroy(late.gameObject());
+  frame();
+  EXPECT_EQ(hit({0, 0}), "second");
+  first.gameObject().removeComponent(first);
+  EXPECT_EQ(ui->widgetCount(), before + 1);
+  // A clone of a widget's object is listed too, above the original.
+  GameObject& copy = engine.instantiate(*engine.find("second"), {0, 0}, 0.0f);
+  copy.name = "copy";
+  EXPECT_EQ(hit({0, 0}), "copy");
+  press({0, 0});
+  EXPECT_EQ(copy.getComponent<Button>()->clicks(), 1);
+}
+
 TEST_F(UiTest, AButtonClicksOnlyWhenPressedAndReleasedOverItWhileInteractable) {
   Button& b = widget<Button>("b", {0, 0}, {200, 200});
   Button& cover = widget<Button>("cover", {100, 100}, {100, 100}, 1);

@@ -11,6 +11,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/physics/rest_keeper.h"
+#include "platform/physics/stroke_pieces.h"
+
 namespace wick::physics {
 namespace {
 
@@ -286,6 +289,7 @@ struct World::Impl {
   std::vector<std::function<void()>> pending;
   std::vector<Overlap> overlaps;  // sorted by overlapLess
   std::vector<TriggerEvent> events;
+  RestKeeper rest;
 
   explicit Impl(Vec2 gravity) : world(std::make_unique<b2World>(toB2(gravity))) {
     layerMatrix.fill(0xffffffffu);
@@ -1089,11 +1093,7 @@ void World::compactStroke(ColliderId id) {
   if (m.deferIfLocked([this, id] { compactStroke(id); })) return;
   ColliderSlot* c = m.colliderSlot(id);
   if (c == nullptr || c->kind != ShapeKind::Polygon || !c->strokeForm) return;
-  std::vector<ConvexPiece> quads;
-  for (const Part& p : c->parts) {
-    if (p.fixture != nullptr) quads.push_back(p.piece);
-  }
-  const std::vector<ConvexPiece> merged = mergeStrokeQuads(quads);
+  const std::vector<ConvexPiece> merged = strokePieces(c->minus, c->plus);
   m.replacePieces(*c, id.index, merged);
   c->strokeForm = false;
   c->minus.clear();
@@ -1345,6 +1345,17 @@ void World::step(float dt) {
     if (b.alive && b.torque != 0) b.body->ApplyTorque(b.torque, true);
   }
   m.world->Step(std::min(dt, kMaxStep), kVelocityIterations, kPositionIterations);
+  m.rest.afterStep(
+      *m.world, std::min(dt, kMaxStep),
+      [&m](const b2Body& body) {
+        const BodySlot& b =
+            m.bodies[static_cast<std::uint32_t>(const_cast<b2Body&>(body).GetUserData().pointer)];
+        return b.torque == 0 && b.joints.empty();
+      },
+      [](const b2Body& body) {
+        // The library has no const accessor for the user data.
+        return static_cast<std::uint32_t>(const_cast<b2Body&>(body).GetUserData().pointer);
+      });
   std::vector<std::function<void()>> queued;
   queued.swap(m.pending);
   for (auto& f : queued) f();

@@ -181,9 +181,10 @@ class World {
   // Replaces the collider's shape by a polygon path. For stroke outlines only the quads that
   // changed are rebuilt, so adding a point to a stroke costs the same at any length.
   void setPolygonPath(ColliderId collider, std::span<const Vec2> path);
-  // Joins a stroke collider's quads into as few convex pieces as its shape allows
-  // (a finished stroke that will not grow again: fewer pieces, fewer contacts). A
-  // later setPolygonPath rebuilds the collider whole. No effect on other colliders.
+  // Replaces a stroke collider's quads by as few convex pieces as its outline allows once
+  // simplified within a tolerance the eye cannot see (strokePieces): a finished stroke
+  // that will not grow again gets fewer pieces, so fewer contacts. A later
+  // setPolygonPath rebuilds the collider whole. No effect on other colliders.
   void compactStroke(ColliderId collider);
   // Adds an open two-sided chain of edges. Points closer than kWeldDistance are merged; fewer
   // than two usable points give no shape. Chains have no mass and are never hit by queryPoint.

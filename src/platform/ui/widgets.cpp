@@ -5,6 +5,25 @@
 
 namespace wick {
 
+// ---- Joining the system's lists ----
+
+void Widget::onCreate() {
+  UiSystem::of(engine()).add(*this);
+}
+
+void Widget::onDestroy() {
+  if (auto* s = engine().system<UiSystem>()) s->remove(*this);
+}
+
+void ScaleTween::onCreate() {
+  baseScale = gameObject().localScale();
+  UiSystem::of(engine()).add(*this);
+}
+
+void ScaleTween::onDestroy() {
+  if (auto* s = engine().system<UiSystem>()) s->remove(*this);
+}
+
 // ---- Toggle ----
 
 void Toggle::setValue(bool on) {
@@ -51,17 +70,37 @@ UiSystem& UiSystem::of(Engine& engine) {
   return static_cast<UiSystem&>(engine.addSystem(std::make_unique<UiSystem>()));
 }
 
+void UiSystem::add(Widget& w) {
+  const Listed entry{&w, dynamic_cast<Button*>(&w), w.gameObject().id(), nextSerial_++};
+  // Objects are mostly created in order: the new entry usually goes last.
+  auto at = widgets_.end();
+  while (at != widgets_.begin() && std::prev(at)->object > entry.object) --at;
+  widgets_.insert(at, entry);
+}
+
+void UiSystem::remove(Widget& w) {
+  std::erase_if(widgets_, [&](const Listed& l) { return l.widget == &w; });
+}
+
+void UiSystem::add(ScaleTween& t) {
+  tweens_.push_back(&t);
+}
+
+void UiSystem::remove(ScaleTween& t) {
+  std::erase(tweens_, &t);
+}
+
 Widget* UiSystem::widgetAt(Engine& engine, Vec2 ui) const {
   Widget* best = nullptr;
   const int uiLayer = engine.layerIndex("UI");
-  engine.forEachObject([&](GameObject& o) {
-    if (o.layer() != uiLayer || o.destroyed() || !o.activeInHierarchy()) return;
-    for (auto* w : o.getComponents<Widget>()) {
-      if (!w->enabled() || !w->raycastTarget || !w->contains(ui)) continue;
-      // Later objects draw on top at equal depth.
-      if (!best || w->depth >= best->depth) best = w;
-    }
-  });
+  for (const Listed& l : widgets_) {
+    Widget* w = l.widget;
+    const GameObject& o = w->gameObject();
+    if (o.layer() != uiLayer || o.destroyed() || !o.activeInHierarchy()) continue;
+    if (!w->enabled() || !w->raycastTarget || !w->contains(ui)) continue;
+    // Later objects draw on top at equal depth.
+    if (!best || w->depth >= best->depth) best = w;
+  }
   return best;
 }
 
@@ -81,10 +120,9 @@ void UiSystem::beforeFrame(Engine& engine) {
   touchOnWidget_ = false;
   // Hover follows the pointer while nothing is held.
   const int uiLayer = engine.layerIndex("UI");
-  engine.forEachObject([&](GameObject& o) {
-    if (o.layer() != uiLayer) return;
-    for (auto* b : o.getComponents<Button>()) b->hover_ = false;
-  });
+  for (const Listed& l : widgets_) {
+    if (l.button && l.widget->gameObject().layer() == uiLayer) l.button->hover_ = false;
+  }
   Widget* under = widgetAt(engine, ui);
   if (auto* b = dynamic_cast<Button*>(under); b && !t.began && !t.held) b->hover_ = true;
 
@@ -123,10 +161,12 @@ void UiSystem::afterFrame(Engine& engine) {
   placeAnchors(engine);
   const float dt = engine.clock().frameTime;
   const int uiLayer = engine.layerIndex("UI");
-  engine.forEachObject([&](GameObject& o) {
-    if (o.layer() != uiLayer || o.destroyed() || !o.activeInHierarchy()) return;
-    for (auto* tw : o.getComponents<ScaleTween>()) tw->advance(dt);
-  });
+  // A tween's advance never creates or destroys a tween: the list stays put meanwhile.
+  for (ScaleTween* tw : tweens_) {
+    const GameObject& o = tw->gameObject();
+    if (o.layer() != uiLayer || o.destroyed() || !o.activeInHierarchy()) continue;
+    tw->advance(dt);
+  }
 }
 
 }  // namespace wick

@@ -4,9 +4,9 @@
 // position is in UI canvas units (1080 wide, centred on (0, 0), y up). The UiSystem
 // hands each press to the topmost widget under it and runs the tweens.
 //
-// What the renderer reads of a widget is defined in this header (no out-of-line
-// virtual functions on the widget classes), so drawing code can inspect widgets
-// without linking the toolkit's dispatching.
+// What the renderer reads of a widget is defined in this header. A widget (and a
+// tween) enters the UiSystem's list when it is created and leaves it when it is
+// destroyed, so the system never walks the scene's objects to find them.
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +45,9 @@ class Widget : public Component {
     return ui.x >= c.x - h.x && ui.x <= c.x + h.x && ui.y >= c.y - h.y && ui.y <= c.y + h.y;
   }
   bool wantsSteps() const override { return false; }
+  // Joins (and leaves) the UiSystem's list of widgets.
+  void onCreate() override;
+  void onDestroy() override;
   // Scripted taps aim at the centre of a widget that takes presses.
   bool tapPoint(Vec2& screen, bool& isWidget) const override {
     if (!raycastTarget || !enabled()) return false;
@@ -232,7 +235,8 @@ class ScaleTween : public Component {
   // The scale factor now (1 when disabled).
   float factor() const { return factor_; }
   void advance(float dt);
-  void onCreate() override { baseScale = gameObject().localScale(); }
+  void onCreate() override;
+  void onDestroy() override;
   void onDeactivate() override;
   bool wantsSteps() const override { return false; }
 
@@ -258,8 +262,26 @@ class UiSystem : public System {
   bool touchOnWidget() const { return touchOnWidget_; }
   // Makes sure an engine has the system.
   static UiSystem& of(Engine& engine);
+  // The widget and tween lists (widgets and tweens join and leave them themselves).
+  void add(Widget& w);
+  void remove(Widget& w);
+  void add(ScaleTween& t);
+  void remove(ScaleTween& t);
+  // Widgets listed now, in scene order (tests).
+  size_t widgetCount() const { return widgets_.size(); }
 
  private:
+  // A listed widget: the object's id and a serial keep the scene's order (later objects
+  // draw on top at equal depth); the button is looked up once.
+  struct Listed {
+    Widget* widget;
+    Button* button;
+    uint64_t object;
+    uint64_t serial;
+  };
+  std::vector<Listed> widgets_;
+  std::vector<ScaleTween*> tweens_;
+  uint64_t nextSerial_ = 0;
   ObjectRef pressed_;
   bool touchOnWidget_ = false;
 };

@@ -1,0 +1,52 @@
+// Heaps come to rest: a group of touching bodies that has all been still for a while is
+// put to sleep, even where the physics library would keep it awake because its contacts
+// never fully settle (thin strokes wedged into each other stay a little too deep).
+// Internal to the physics layer.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace wick::physics {
+
+class RestKeeper {
+ public:
+  // A body counts as still while it stays within kStillDrift of where it was (and turns
+  // less than kStillTurn) for kTimeToRest: the library's own limits of 1 cm/s and 2 degrees/s
+  // over half a second, measured as net movement, so that a body that only trembles in
+  // place (a stroke wedged into another) counts as still too.
+  static constexpr float kStillDrift = 0.01f;
+  static constexpr float kStillTurn = 2.0f / 180.0f * 3.14159265f;
+  static constexpr float kTimeToRest = 0.5f;
+  // A body slower than this counts as still too, once it has been so for kTimeToSettle: a
+  // heap that only creeps (a few pixels a second) is as good as at rest.
+  static constexpr float kStillSpeed = 0.05f;
+  static constexpr float kStillSpin = 0.1f;
+  static constexpr float kTimeToSettle = 1.0f;
+
+  // Called after each step. `mayRest` says whether a body may ever be put to sleep by this
+  // rule (not one the caller keeps awake, drives with a torque or pulls with a joint);
+  // `slot` gives the index a body is known by (its slot).
+  void afterStep(b2World& world, float dt, const std::function<bool(const b2Body&)>& mayRest,
+                 const std::function<std::uint32_t(const b2Body&)>& slot);
+
+ private:
+  std::uint32_t find(std::uint32_t i);
+
+  struct Still {
+    float seconds = 0;  // how long the body has stayed near its anchor
+    float slow = 0;     // how long it has been slower than the still speed and spin
+    b2Vec2 anchor{0, 0};
+    float angle = 0;
+  };
+  std::vector<Still> still_;                // per body slot
+  std::vector<std::uint32_t> parent_;       // union-find over body slots
+  std::vector<std::uint8_t> groupBlocked_;  // a member that must stay awake
+  std::vector<float> groupStill_;           // the least still time of the group
+  std::vector<b2Body*> awake_;
+};
+
+}  // namespace wick::physics

@@ -1,0 +1,121 @@
+// Heaps come to rest: still groups of touching bodies sleep even where the physics library
+// keeps them awake, and nothing that moves, or is kept awake, is stopped.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/physics/stroke_pieces.h"
+#include "platform/physics/world.h"
+
+namespace wick::physics {
+namespace {
+
+BodyId floorOf(World& world, float friction = 0.6f) {
+  BodyDef def;
+  def.type = BodyType::Static;
+  const BodyId floor = world.createBody(def);
+  ColliderDef c;
+  c.material.friction = friction;
+  world.addBox(floor, {0, -0.5f}, {20, 0.5f}, 0, c);
+  return floor;
+}
+
+BodyId plank(World& world, Vec2 at, float angle, bool allowSleep = true) {
+  BodyDef def;
+  def.position = at;
+  def.angle = angle;
+  def.allowSleep = allowSleep;
+  const BodyId b = world.createBody(def);
+  ColliderDef c;
+  c.material.friction = 0.6f;
+  world.addBox(b, {0, 0}, {0.8f, 0.075f}, 0, c);
+  return b;
+}
+
+// Bent strokes dropped into a box one after another, as a player scribbling a heap: they
+// fall into each other, end up wedged a little too deep, and the library alone keeps the
+// heap awake for ever (trembling in place).
+TEST(Rest, AHeapOfDroppedStrokesComesToRest) {
+  World world;
+  floorOf(world);
+  BodyDef wallDef;
+  wallDef.type = BodyType::Static;
+  const BodyId walls = world.createBody(wallDef);
+  world.addBox(walls, {-2.9f, 8}, {0.2f, 9}, 0, {});
+  world.addBox(walls, {2.9f, 8}, {0.2f, 9}, 0, {});
+  std::vector<BodyId> strokes;
+  for (int i = 0; i < 12; ++i) {
+    // A stroke bent up or down over 1.7 units, 0.15 wide, made as the pencil makes it.
+    std::vector<Vec2> minus, plus;
+    const float bend = (i % 2 == 0 ? 0.12f : -0.1f);
+    for (int k = 0; k < 20; ++k) {
+      const float t = static_cast<float>(k) / 19.0f;
+      const Vec2 c{1.7f * t, bend * std::sin(3.14159f * t)};
+      minus.push_back(c - Vec2{0, 0.075f});
+      plus.push_back(c + Vec2{0, 0.075f});
+    }
+    BodyDef def;
+    def.position = {-2.4f + 0.37f * static_cast<float>(i % 8), 5.0f};
+    def.angle = 0.15f * static_cast<float>(i % 5) - 0.3f;
+    const BodyId b = world.createBody(def);
+    ColliderDef c;
+    c.material.friction = 0.6f;
+    for (const ConvexPiece& piece : strokePieces(minus, plus)) {
+      world.addPolygon(b, piece.vertices(), c);
+    }
+    world.setMass(b, 210.0f);
+    strokes.push_back(b);
+    for (int s = 0; s < 8; ++s) world.step(kFixedStep);
+  }
+  int steps = -1;
+  for (int i = 1; i <= 50 * 20 && steps < 0; ++i) {
+    world.step(kFixedStep);
+    bool all = true;
+    for (BodyId b : strokes) all = all && !world.awake(b);
+    if (all) steps = i;
+  }
+  EXPECT_GT(steps, 0) << "the heap was still awake 20 s after the last stroke";
+  // At rest it stays put; a new body landing on it wakes it.
+  const Vec2 at = world.position(strokes[0]);
+  for (int i = 0; i < 50; ++i) world.step(kFixedStep);
+  EXPECT_EQ(world.position(strokes[0]).x, at.x);
+  const BodyId dropped = plank(world, {0, 3.0f}, 0.0f);
+  bool woke = false;
+  for (int i = 0; i < 100 && !woke; ++i) {
+    world.step(kFixedStep);
+    for (BodyId b : strokes) woke = woke || world.awake(b);
+  }
+  EXPECT_TRUE(woke) << "a plank landed on the heap without waking it";
+  EXPECT_TRUE(world.alive(dropped));
+}
+
+TEST(Rest, WhatMovesOrIsKeptAwakeIsNeverStopped) {
+  struct Case {
+    const char* what;
+    Vec2 velocity;
+    bool allowSleep;
+  };
+  const Case cases[] = {
+      {"sliding at 0.3 units a second on ice", {0.3f, 0}, true},
+      {"kept awake by its owner", {0, 0}, false},
+  };
+  for (const Case& k : cases) {
+    World world;
+    floorOf(world, 0.0f);
+    const BodyId p = plank(world, {0, 0.08f}, 0.0f, k.allowSleep);
+    // A second plank on top joins its group: it may not rest either.
+    const BodyId q = plank(world, {0, 0.24f}, 0.0f);
+    world.setLinearVelocity(p, k.velocity);
+    world.setLinearVelocity(q, k.velocity);
+    for (int i = 0; i < 150; ++i) {
+      world.step(kFixedStep);
+      ASSERT_TRUE(world.awake(p)) << k.what << ": stopped at step " << i;
+      ASSERT_TRUE(world.awake(q)) << k.what << ": its neighbour stopped at step " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wick::physics
