@@ -1,6 +1,9 @@
 # The front door: `make play` and `make test` work on a fresh Debian 12 machine.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzzer runs in `make fuzz`.
+FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
@@ -8,7 +11,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DWICK_WERROR=ON
 endif
 
-.PHONY: deps configure build play test asan-test bench install package format clean
+.PHONY: deps configure build play test asan-test fuzz bench install package format clean
 
 deps:
 	@./scripts/install-deps
@@ -29,6 +32,13 @@ asan-test: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWICK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 1200
+
+# Builds the libFuzzer targets with clang and runs each on its seeds in tests/fuzz/corpus
+# for FUZZ_SECONDS; what they find new goes to $(FUZZ_BUILD)/corpus, a crash stops here.
+fuzz: deps
+	@CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWICK_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target wick_fuzzers
+	@./scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	./$(BUILD)/wick_bench

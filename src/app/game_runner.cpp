@@ -106,7 +106,7 @@ std::string savedSince(const std::vector<Entry>& before) {
   for (const Entry& e : store.allEntries()) {
     auto it = old.find(e.key);
     if (it != old.end() && it->second->kind == e.kind && it->second->value == e.value) continue;
-    changed += (changed.empty() ? "" : ", ") + escapeInvalidUtf8(e.key);
+    changed += (changed.empty() ? "" : ", ") + printableText(e.key);
   }
   return changed.empty() ? "nothing was saved" : "after saving " + changed;
 }
@@ -414,7 +414,7 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     for (const ScriptEvent& ev : script->events) {
       if (ev.type != ScriptEvent::Type::Tap || mayBeTapped(names, ev.target)) continue;
       err << "wick: " << o.script << ": frame " << ev.frame << ": no scene of the game has \""
-          << escapeInvalidUtf8(ev.target) << "\" to tap (see the README for the names)\n";
+          << printableText(ev.target) << "\" to tap (see the README for the names)\n";
       return 2;
     }
   }

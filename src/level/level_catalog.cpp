@@ -25,6 +25,7 @@ const LevelCatalog::Cached& LevelCatalog::read(const std::filesystem::path& file
   Cached c;
   c.stamp = now;
   c.data = loadLevelFile(file, expectedLevel, &c.error);
+  if (!c.data && now.exists && log_) log_(c.error);
   return cache_[file.string()] = std::move(c);
 }
 
@@ -112,7 +113,7 @@ MenuItems LevelCatalog::menuItems() {
 LevelCatalog& levelCatalog() {
   Engine* e = Engine::current();
   if (auto* c = e->service<LevelCatalog>()) return *c;
-  auto made = std::make_shared<LevelCatalog>();
+  auto made = std::make_shared<LevelCatalog>([e](const std::string& line) { e->log().warn(line); });
   e->provide<LevelCatalog>(made);
   return *made;
 }

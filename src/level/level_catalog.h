@@ -5,6 +5,7 @@
 // exists, which level comes after it and what it holds.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ inline constexpr int kLooseLevelNumber = 80;
 
 class LevelCatalog {
  public:
+  // `log` is told once, in one line, of each level file that is there but does not
+  // read (a missing file is simply a level not built yet).
+  explicit LevelCatalog(std::function<void(const std::string&)> log = {}) : log_(std::move(log)) {}
+
   // What a level holds: the file played in its place, if any, else its shipped file.
   // Null when that file is missing or malformed; `error` then names the file and the
   // field. Files are read again only when they change on disk.
@@ -67,6 +72,7 @@ class LevelCatalog {
   static Stamp stampOf(const std::filesystem::path& file);
   const Cached& read(const std::filesystem::path& file, int expectedLevel);
 
+  std::function<void(const std::string&)> log_;
   std::map<std::string, Cached> cache_;
   std::filesystem::path playedFile_;
   std::optional<LevelData> played_;

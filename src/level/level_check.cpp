@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/geometry/polygon.h"
+
 namespace wick {
 
 namespace {
@@ -14,23 +16,10 @@ constexpr float kFireBallRadius = 0.28f;  // as the level scene makes it
 constexpr float kRestingOverlap = 0.05f;
 constexpr float kUiUnitsPerWorldUnit = 192.0f;
 
-bool inside(const std::vector<Vec2>& poly, Vec2 p) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Vec2 a = poly[i], b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
 float distanceToOutline(const std::vector<Vec2>& poly, Vec2 p) {
   float best = std::numeric_limits<float>::infinity();
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Vec2 a = poly[j], ab = poly[i] - poly[j];
-    const float len2 = ab.dot(ab);
-    const float t = len2 > 0.0f ? std::clamp((p - a).dot(ab) / len2, 0.0f, 1.0f) : 0.0f;
-    best = std::min(best, distance(p, a + ab * t));
-  }
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    best = std::min(best, distanceToSegment(p, poly[j], poly[i]));
   return best;
 }
 
@@ -73,10 +62,10 @@ std::vector<std::string> checkLevelData(const LevelData& d, const std::string& s
   for (size_t i = 0; i < d.pieces.size(); ++i) {
     const LevelPiece& p = d.pieces[i];
     const std::vector<Vec2> outline = pieceOutlineInWorld(p);
-    if (inside(outline, d.fireBall.at) ||
+    if (pointInPolygon(outline, d.fireBall.at) ||
         distanceToOutline(outline, d.fireBall.at) < kFireBallRadius - kRestingOverlap)
       say("fireBall.at", "the fire ball starts inside " + pieceName(d.pieces, i));
-    if (inside(outline, d.candle.at))
+    if (pointInPolygon(outline, d.candle.at))
       say("candle.at", "the candle stands inside " + pieceName(d.pieces, i));
     // Glass is what the player must tap; under a HUD band the tap goes to the HUD.
     if (p.tag == "Glass") {

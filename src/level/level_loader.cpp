@@ -431,7 +431,8 @@ std::optional<LevelData> parseLevel(const std::string& text, const std::string& 
   try {
     return readLevel(*parsed, expectedLevel);
   } catch (const Fail& f) {
-    if (error) *error = source + ": " + (f.where.empty() ? "" : f.where + ": ") + f.what;
+    if (error)
+      *error = source + ": " + printableText((f.where.empty() ? "" : f.where + ": ") + f.what);
   } catch (const json::exception& e) {
     if (error) *error = source + ": " + e.what();
   }

@@ -168,8 +168,11 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   const int level = s.currentLevel;
   std::string error;
   const LevelData* data = levelCatalog().level(level, &error);
-  // A level without a readable file is an empty field; the line says why.
-  if (!data && level >= 1 && level <= kLastLevelNumber) engine.log().warn(error);
+  // A level without a readable file is an empty field; the line says why (the catalog
+  // has already named a file that is there but does not read).
+  if (!data && level >= 1 && level <= kLastLevelNumber &&
+      !std::filesystem::exists(levelFilePath(level)))
+    engine.log().warn(error);
   const LevelData fallback;
   const LevelData& here = data ? *data : fallback;
 

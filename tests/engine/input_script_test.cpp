@@ -59,6 +59,8 @@ TEST(InputScriptReader, EveryBadScriptNamesWhatIsWrong) {
       {events(R"({"frame": 1, "tap": "PlayButton", "world": [0, 0]})"), "a tap takes no position"},
       {events(R"({"frame": 1, "touch": "down", "wrold": [0, 0]})"), "unknown field \"wrold\""},
       {R"({"version": 1, "events": [], "extra": 0})", "unknown field \"extra\""},
+      // A name holding a line break is shown escaped: the error stays one line.
+      {R"({"version": 1, "events": [], "a\nb": 0})", "unknown field \"a\\x0ab\""},
       // A key given twice in one object.
       {events(R"({"frame": 1, "frame": 2, "key": "escape"})"),
        "the key \"frame\" appears twice in one object"},
@@ -114,11 +116,12 @@ TEST(InputScriptReader, FilesThatAreNotPlainFilesAreRefusedAtOnce) {
 }
 
 TEST(InputScriptReader, InvalidUtf8IsEscapedInMessages) {
-  EXPECT_EQ(escapeInvalidUtf8("ok \xc3\xa9 \xff\xfe end"), "ok \xc3\xa9 \\xff\\xfe end");
-  EXPECT_EQ(escapeInvalidUtf8("\xe2\x82"), "\\xe2\\x82");           // cut short
-  EXPECT_EQ(escapeInvalidUtf8("\xc0\xaf"), "\\xc0\\xaf");           // overlong
-  EXPECT_EQ(escapeInvalidUtf8("\xed\xa0\x80"), "\\xed\\xa0\\x80");  // surrogate
-  EXPECT_EQ(escapeInvalidUtf8("\xf0\x9f\x94\xa5"), "\xf0\x9f\x94\xa5");
+  EXPECT_EQ(printableText("ok \xc3\xa9 \xff\xfe end"), "ok \xc3\xa9 \\xff\\xfe end");
+  EXPECT_EQ(printableText("\xe2\x82"), "\\xe2\\x82");           // cut short
+  EXPECT_EQ(printableText("\xc0\xaf"), "\\xc0\\xaf");           // overlong
+  EXPECT_EQ(printableText("\xed\xa0\x80"), "\\xed\\xa0\\x80");  // surrogate
+  EXPECT_EQ(printableText("\xf0\x9f\x94\xa5"), "\xf0\x9f\x94\xa5");
+  EXPECT_EQ(printableText("two\nlines\x7f"), "two\\x0alines\\x7f");
 }
 
 TEST(InputRecorder, ARecordReadsBackBitForBit) {

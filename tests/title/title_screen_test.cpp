@@ -128,6 +128,28 @@ TEST(TitleArrows, DimAndStepOnlyWithinTheOpenedLevels) {
   }
 }
 
+TEST(TitleLevels, AMalformedLevelFileIsNamedOnceAndNotOffered) {
+  AssetsWithLevels assets({1, 2, 3});
+  std::ofstream(assetDir() / "levels" / "level_02.json") << R"({"pieces": [{"shape": "box"}]})";
+  TitleGame g;
+  std::vector<bool> cleared(1000, false);
+  cleared[0] = cleared[1] = true;
+  g.store().saveBoolArray("LevelCleared", cleared);
+  g.store().saveInt("currentLevel", 1);
+  g.loadTitle();
+  g.frames(3);
+  g.tap("RightArrow");
+  g.frames(3);
+  EXPECT_EQ(g.record().currentLevel, 1) << "level 2 does not read: the arrow stays";
+  const auto& lines = g.engine.log().recent();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.find("level_02.json: pieces[0].size: is missing") !=
+                                   std::string::npos;
+                          }),
+            1);
+}
+
 TEST_F(TitleTest, PlayStartsTheChosenLevelUnclearedAndSavesIt) {
   store().saveBoolArray("LevelCleared", std::vector<bool>(20, true));
   loadTitle();

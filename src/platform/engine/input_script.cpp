@@ -42,7 +42,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
   if (!j.is_object()) return fail("the script must be a JSON object");
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() != "version" && it.key() != "events") {
-      return fail("unknown field \"" + escapeInvalidUtf8(it.key()) + "\" (version, events)");
+      return fail("unknown field \"" + printableText(it.key()) + "\" (version, events)");
     }
   }
   if (!j.contains("version")) return fail("missing \"version\"");
@@ -65,14 +65,14 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
       if (k == "touch" || k == "tap" || k == "key") {
         ++kinds;
       } else if (k != "frame" && k != "world" && k != "screen") {
-        return fail(at + ": unknown field \"" + escapeInvalidUtf8(k) +
+        return fail(at + ": unknown field \"" + printableText(k) +
                     "\" (frame, touch, tap, key, world, screen)");
       }
     }
     if (!e.contains("frame")) return fail(at + ": missing \"frame\"");
     const json& f = e["frame"];
     if (!f.is_number_integer()) {
-      return fail(at + ": \"frame\" must be a whole number, not " + escapeInvalidUtf8(f.dump()));
+      return fail(at + ": \"frame\" must be a whole number, not " + printableText(f.dump()));
     }
     if (f.is_number_unsigned() ? f.get<uint64_t>() > kMaxFrame
                                : (f.get<int64_t>() < 0 || f.get<int64_t>() > kMaxFrame)) {
@@ -94,7 +94,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
       } else if (t == "up") {
         out.type = ScriptEvent::Type::TouchUp;
       } else {
-        return fail(at + ": unknown touch \"" + escapeInvalidUtf8(t) + "\" (down, move or up)");
+        return fail(at + ": unknown touch \"" + printableText(t) + "\" (down, move or up)");
       }
       if (e.contains("world") && e.contains("screen")) {
         return fail(at + ": a touch has \"world\" or \"screen\", not both");
@@ -120,7 +120,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
       if (!e["key"].is_string()) return fail(at + ": \"key\" must be a string");
       const std::string k = e["key"];
       if (k != "escape")
-        return fail(at + ": unknown key \"" + escapeInvalidUtf8(k) + "\" (escape)");
+        return fail(at + ": unknown key \"" + printableText(k) + "\" (escape)");
       if (hasPlace) return fail(at + ": a key takes no position");
       out.type = ScriptEvent::Type::Key;
       out.key = Key::Escape;

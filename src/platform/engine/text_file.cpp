@@ -112,8 +112,7 @@ std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::
   try {
     return json::parse(text, check);
   } catch (const RepeatedKey&) {
-    return fail("the key \"" + escapeInvalidUtf8(guard.repeated) +
-                "\" appears twice in one object");
+    return fail("the key \"" + printableText(guard.repeated) + "\" appears twice in one object");
   } catch (const json::parse_error& e) {
     return fail("not valid JSON at byte " + std::to_string(e.byte));
   } catch (const json::out_of_range& e) {
@@ -122,13 +121,13 @@ std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::
     const auto q = what.find('\'');
     const auto r = what.rfind('\'');
     const std::string number = q != std::string::npos && r > q ? what.substr(q + 1, r - q - 1) : "";
-    return fail("the number " + escapeInvalidUtf8(number) + " is too large");
+    return fail("the number " + printableText(number) + " is too large");
   } catch (const json::exception& e) {
     return fail(std::string("cannot be read as JSON (") + e.what() + ")");
   }
 }
 
-std::string escapeInvalidUtf8(const std::string& s) {
+std::string printableText(const std::string& s) {
   std::string out;
   out.reserve(s.size());
   auto escape = [&](unsigned char c) {
@@ -142,7 +141,11 @@ std::string escapeInvalidUtf8(const std::string& s) {
     const auto c = static_cast<unsigned char>(s[i]);
     size_t len = 0;
     uint32_t cp = 0;
-    if (c < 0x80) {
+    if (c < 0x20 || c == 0x7f) {
+      escape(c);  // a control character would break the line it is printed in
+      ++i;
+      continue;
+    } else if (c < 0x80) {
       out += static_cast<char>(c);
       ++i;
       continue;

@@ -32,8 +32,8 @@ ReadResult readTextFile(const std::filesystem::path& file, size_t maxBytes, std:
 std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::string& source,
                                             std::string* error);
 
-// The text with every byte that is not part of valid UTF-8 written as \xNN, so that
-// it can be printed or put into JSON.
-std::string escapeInvalidUtf8(const std::string& text);
+// The text with every byte that is not part of valid UTF-8, and every control
+// character, written as \xNN: it can be printed on one line or put into JSON.
+std::string printableText(const std::string& text);
 
 }  // namespace wick

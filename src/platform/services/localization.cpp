@@ -25,21 +25,28 @@ bool Localization::readFile(const std::filesystem::path& file, Table& terms, std
     warn(error);
     return false;
   }
-  const std::optional<nlohmann::json> parsed = parseJsonText(text, file.string(), &error);
+  return readText(text, file.string(), terms, name, rightToLeft, warn);
+}
+
+bool Localization::readText(const std::string& text, const std::string& source, Table& terms,
+                            std::string& name, bool& rightToLeft,
+                            const std::function<void(const std::string&)>& warn) {
+  std::string error;
+  const std::optional<nlohmann::json> parsed = parseJsonText(text, source, &error);
   if (!parsed) {
     warn(error);
     return false;
   }
   const nlohmann::json& j = *parsed;
   if (!j.is_object()) {
-    warn(file.string() + ": is not a JSON object");
+    warn(source + ": is not a JSON object");
     return false;
   }
   if (j.contains("name")) {
     if (j["name"].is_string()) {
       name = j["name"].get<std::string>();
     } else {
-      warn(file.string() + ": field name must be a text");
+      warn(source + ": field name must be a text");
     }
   }
   rightToLeft = false;
@@ -47,18 +54,18 @@ bool Localization::readFile(const std::filesystem::path& file, Table& terms, std
     if (j["direction"] == "rtl" || j["direction"] == "ltr") {
       rightToLeft = j["direction"] == "rtl";
     } else {
-      warn(file.string() + ": field direction must be \"ltr\" or \"rtl\"");
+      warn(source + ": field direction must be \"ltr\" or \"rtl\"");
     }
   }
   if (!j.contains("terms") || !j["terms"].is_object()) {
-    warn(file.string() + ": field terms must be an object of texts");
+    warn(source + ": field terms must be an object of texts");
     return false;
   }
-  for (const auto& [term, text] : j["terms"].items()) {
-    if (text.is_string()) {
-      terms[term] = text.get<std::string>();
+  for (const auto& [term, value] : j["terms"].items()) {
+    if (value.is_string()) {
+      terms[term] = value.get<std::string>();
     } else {
-      warn(file.string() + ": term " + term + " must be a text; left out");
+      warn(source + ": term " + printableText(term) + " must be a text; left out");
     }
   }
   return true;

@@ -57,8 +57,15 @@ class Localization {
   const std::string& groupSeparator() const { return groupSeparator_; }
   void setGroupSeparator(std::string separator) { groupSeparator_ = std::move(separator); }
 
- private:
+ public:
   using Table = std::map<std::string, std::string>;
+  // Reads the text of a language file into `terms`, `name` and its direction; false (with a line to
+  // `warn` naming `source`) when it holds no table of terms.
+  static bool readText(const std::string& text, const std::string& source, Table& terms,
+                       std::string& name, bool& rightToLeft,
+                       const std::function<void(const std::string&)>& warn);
+
+ private:
   static bool readFile(const std::filesystem::path& file, Table& terms, std::string& name,
                        bool& rightToLeft, const std::function<void(const std::string&)>& warn);
   std::filesystem::path dir_;

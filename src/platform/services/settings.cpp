@@ -30,9 +30,16 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
     if (error && error->empty()) *error = why + "; using the default settings";
     return s;
   }
-  const std::optional<nlohmann::json> parsed = parseJsonText(text, file.string(), &why);
+  return fromText(text, file.string(), error);
+}
+
+Settings Settings::fromText(const std::string& text, const std::string& source,
+                            std::string* error) {
+  Settings s;
+  std::string why;
+  const std::optional<nlohmann::json> parsed = parseJsonText(text, source, &why);
   auto bad = [&](const std::string& what) {
-    if (error && error->empty()) *error = file.string() + ": " + what;
+    if (error && error->empty()) *error = source + ": " + what;
   };
   if (!parsed) {
     if (error && error->empty()) *error = why + "; using the default settings";

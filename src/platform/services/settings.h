@@ -29,6 +29,8 @@ struct Settings {
   // Reads a settings file; a missing file gives the defaults, a bad field keeps its
   // default and sets `error` naming the file and the field.
   static Settings load(const std::filesystem::path& file, std::string* error);
+  // The same from the text of such a file; `source` names it in the error.
+  static Settings fromText(const std::string& text, const std::string& source, std::string* error);
   // Writes the file atomically (temporary file, then rename); false on failure.
   bool save(const std::filesystem::path& file, std::string* error) const;
 };

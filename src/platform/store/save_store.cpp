@@ -813,4 +813,11 @@ std::vector<Entry> SaveStore::allEntries() const {
   return impl_ ? impl_->entries() : std::vector<Entry>();
 }
 
+std::optional<Value> decodeStoredValue(int code, const std::string& bytes, std::string* why) {
+  std::string reason;
+  std::optional<Value> v = decodeValue(code, bytes, reason);
+  if (!v && why) *why = reason;
+  return v;
+}
+
 }  // namespace wick

@@ -29,6 +29,10 @@ std::string kindName(Kind kind);
 // One stored value, whichever kind it is.
 using Value = std::variant<int32_t, float, std::vector<int32_t>, std::vector<bool>>;
 
+// Decodes a stored value from its kind code and bytes as the store keeps them; nullopt
+// with `why` saying what is wrong when they cannot be a value.
+std::optional<Value> decodeStoredValue(int kindCode, const std::string& bytes, std::string* why);
+
 // One key with its kind and value, as listed by SaveStore::allEntries().
 struct Entry {
   std::string key;
