@@ -134,7 +134,7 @@ void buildClearedMenu(Engine& engine, LevelScene& scene) {
                                       {400.0f, 150.0f}, "Button", [gs] { gs->NextLevel(); });
   Label& nextCaption = makeLabel(engine, "NextLevelCaption", &nextButton, {0.0f, 0.0f},
                                  localization().translate("Cleared_Next"), 54.0f);
-  nextCaption.gameObject().addComponent<LocalizedText>("Cleared_Next");
+  nextCaption.gameObject().addComponent<LocalizedText>("Cleared_Next").fitWidth = 340.0f;
   nextCaption.bold = true;
   nextCaption.color = kInk;
   nextCaption.depth = kDepth + 3;
@@ -160,7 +160,7 @@ void buildClearedMenu(Engine& engine, LevelScene& scene) {
   video.getComponent<Button>()->onClick = [w] { w->ShowRewardedVideo(); };
   Label& videoCaption = makeLabel(engine, "RewardedVideoCaption", &video, {0.0f, 0.0f},
                                   localization().translate("Cleared_Video"), 40.0f);
-  videoCaption.gameObject().addComponent<LocalizedText>("Cleared_Video");
+  videoCaption.gameObject().addComponent<LocalizedText>("Cleared_Video").fitWidth = 580.0f;
   videoCaption.color = kInk;
   videoCaption.depth = kDepth + 3;
 

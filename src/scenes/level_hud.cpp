@@ -6,6 +6,7 @@
 #include "platform/ui/world_shield.h"
 #include "scenes/level_scene.h"
 #include "scenes/scene_kit.h"
+#include "title/localized_text.h"
 
 namespace wick {
 
@@ -108,6 +109,7 @@ void buildLevelHud(Engine& engine, LevelScene& scene) {
   // Level number under a small caption.
   Label& caption =
       makeLabel(engine, "LevelCaption", &top, {0.0f, kTopRowY + 40.0f}, "LEVEL", 30.0f);
+  caption.gameObject().addComponent<LocalizedText>("Title_Level");
   caption.color = kCaption;
   caption.bold = true;
   Label& level = makeLabel(engine, "CurrentLevelLabel", &top, {0.0f, kTopRowY - 14.0f}, "1", 76.0f);

@@ -15,6 +15,7 @@
 #include "scenes/scene_kit.h"
 #include "scores/prizes.h"
 #include "scores/ranking_tree.h"
+#include "title/language_choice.h"
 #include "title/localized_text.h"
 #include "title/skins.h"
 #include "title/title_screen.h"
@@ -74,7 +75,9 @@ GameObject& captionButton(Engine& e, const std::string& name, GameObject* parent
                           Vec2 size, const std::string& term, int depth,
                           std::function<void()> onClick) {
   GameObject& b = button(e, name, parent, pos, size, "Button", depth, std::move(onClick));
-  text(e, name + " Caption", &b, {0.0f, 0.0f}, term, size.y * 0.36f, depth, kInk).bold = true;
+  Label& caption = text(e, name + " Caption", &b, {0.0f, 0.0f}, term, size.y * 0.36f, depth, kInk);
+  caption.bold = true;
+  caption.gameObject().getComponent<LocalizedText>()->fitWidth = size.x - 60.0f;
   return b;
 }
 
@@ -203,7 +206,10 @@ TitleMenu buildMenu(Engine& e, GameStartSystem* g) {
     GameObject& b = button(e, t.name, &root, {x, -700.0f}, {210.0f, 210.0f}, "Panel", 2,
                            [g, handler] { (g->*handler)(); });
     picture(e, std::string(t.name) + " Icon", &b, {0.0f, 22.0f}, {116.0f, 116.0f}, t.icon, 3);
-    text(e, std::string(t.name) + " Caption", &b, {0.0f, -66.0f}, t.term, 32.0f, 3).bold = true;
+    Label& caption =
+        text(e, std::string(t.name) + " Caption", &b, {0.0f, -66.0f}, t.term, 32.0f, 3);
+    caption.bold = true;
+    caption.gameObject().getComponent<LocalizedText>()->fitWidth = 185.0f;
     if (std::string(t.name) == "RankingButton") {
       // The new-prize badge on the ranking button's corner.
       GameObject& dot = makeUiObject(e, "RankingBadge", &b, {78.0f, 78.0f});
@@ -451,7 +457,7 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
   GameObject& up = button(e, "VolumeUp", &sound, {340.0f, 0.0f}, {130.0f, 110.0f}, "Button", d,
                           [ssp] { ssp->VolumeUp(); });
   makeLabel(e, "VolumeUp Caption", &up, {0.0f, 4.0f}, "+", 64.0f).depth = d;
-  GameObject& mute = makeUiObject(e, "MuteToggle", &sound, {-60.0f, -115.0f});
+  GameObject& mute = makeUiObject(e, "MuteToggle", &sound, {-380.0f, -115.0f});
   Toggle& mt = mute.addComponent<Toggle>();
   mt.size = {80.0f, 80.0f};
   mt.depth = d;
@@ -460,7 +466,20 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
   Label& muteLabel = text(e, "MuteCaption", &sound, {0.0f, -115.0f}, "Settings_Mute", 44.0f, d);
   muteLabel.align = TextAlign::Left;
   muteLabel.size.x = 240.0f;
-  muteLabel.gameObject().setLocalPosition({0.0f + 120.0f, -115.0f});
+  muteLabel.gameObject().setLocalPosition({-380.0f + 180.0f, -115.0f});
+
+  // The language: each tap goes on to the next one; the first follows the device.
+  GameObject& language = button(e, "LanguageButton", &sound, {215.0f, -115.0f}, {480.0f, 104.0f},
+                                "Button", d, nullptr);
+  language.addComponent<AudioSource>("tap");
+  LanguageChoice& choice = language.addComponent<LanguageChoice>();
+  language.getComponent<Button>()->onClick = [&choice] { choice.NextLanguage(); };
+  Label& languageLabel = makeLabel(e, "LanguageCaption", &language, {0.0f, 0.0f}, "", 36.0f);
+  languageLabel.size = {440.0f, 90.0f};
+  languageLabel.bold = true;
+  languageLabel.depth = d + 1;
+  languageLabel.color = kInk;
+  choice.caption = &languageLabel.gameObject();
 
   captionButton(e, "CloseSettingsButton", &w, {0.0f, -770.0f}, {340.0f, 120.0f}, "Common_Close", d,
                 [g] { g->closeConfigurePanel(); });

@@ -87,7 +87,7 @@ GameObject& buildTextBox(Engine& e, GameObject& panel, TutorialPanel& tp) {
   caption.bold = true;
   caption.depth = kDepth + 3;
   caption.color = kTextInk;
-  caption.gameObject().addComponent<LocalizedText>("Tutorial_Next");
+  caption.gameObject().addComponent<LocalizedText>("Tutorial_Next").fitWidth = kNextSize.x - 50.0f;
   tp.NextSprite = &next;
 
   SpriteWidget& hinge =

@@ -20,10 +20,21 @@ void LocalizedText::onFrame() {
   if (term != shownTerm_ || localization().revision() != shownRevision_) apply();
 }
 
+float estimatedTextWidth(const std::string& text, float fontSize, bool bold) {
+  size_t chars = 0;
+  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+  return static_cast<float>(chars) * fontSize * (bold ? 0.64f : 0.58f);
+}
+
 void LocalizedText::apply() {
   auto* label = gameObject().getComponent<Label>();
   if (!label || term.empty()) return;
   label->setText(text());
+  if (fitWidth > 0.0f) {
+    if (baseFontSize_ <= 0.0f) baseFontSize_ = label->fontSize;
+    const float wide = estimatedTextWidth(label->text, baseFontSize_, label->bold);
+    label->fontSize = wide > fitWidth ? baseFontSize_ * fitWidth / wide : baseFontSize_;
+  }
   shownTerm_ = term;
   shownRevision_ = localization().revision();
 }

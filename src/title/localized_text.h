@@ -19,6 +19,9 @@ class LocalizedText : public Behaviour {
   explicit LocalizedText(std::string t) : term(std::move(t)) {}
 
   std::string term;
+  // When above 0: the widest the text may be drawn (UI units); a longer translation
+  // is drawn smaller, so that it stays inside its button.
+  float fitWidth = 0.0f;
 
   // Sets the term and shows its text at once.
   void setTerm(const std::string& t);
@@ -32,7 +35,12 @@ class LocalizedText : public Behaviour {
   void apply();
   std::string shownTerm_;
   uint64_t shownRevision_ = ~uint64_t{0};
+  float baseFontSize_ = 0.0f;
 };
+
+// About how wide a one-line text is drawn at a font size (DejaVu Sans), in the
+// same units as the size.
+float estimatedTextWidth(const std::string& text, float fontSize, bool bold);
 
 // Draws its label's text over several lines that fit the label's width: the
 // label itself goes transparent and child labels carry the lines, each time the

@@ -11,13 +11,14 @@
 #include "platform/engine/asset_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/text_file.h"
+#include "platform/services/settings.h"
 
 namespace wick {
 
 // ---- Table ----
 
 bool Localization::readFile(const std::filesystem::path& file, Table& terms, std::string& name,
-                            bool& rightToLeft,
+                            bool& rightToLeft, std::string& separator,
                             const std::function<void(const std::string&)>& warn) {
   std::string text;
   std::string error;
@@ -57,6 +58,15 @@ bool Localization::readText(const std::string& text, const std::string& source, 
       warn(source + ": field direction must be \"ltr\" or \"rtl\"");
     }
   }
+  separator.clear();
+  if (j.contains("groupSeparator")) {
+    const auto& g = j["groupSeparator"];
+    if (g.is_string() && !g.get<std::string>().empty() && g.get<std::string>().size() <= 4) {
+      separator = g.get<std::string>();
+    } else {
+      warn(file.string() + ": field groupSeparator must be a short text");
+    }
+  }
   if (!j.contains("terms") || !j["terms"].is_object()) {
     warn(source + ": field terms must be an object of texts");
     return false;
@@ -78,7 +88,11 @@ Localization Localization::load(const std::filesystem::path& dir, const std::str
   l.warn_ = warn;
   std::string name = "English";
   bool rtl = false;
-  readFile(dir / (std::string(kFallbackLanguage) + ".json"), l.fallback_, name, rtl, warn);
+  std::string separator;
+  readFile(dir / (std::string(kFallbackLanguage) + ".json"), l.fallback_, name, rtl, separator,
+           warn);
+  l.fallbackSeparator_ = separator;
+  l.languageSeparator_ = separator;
   l.languageName_ = name;
   if (!language.empty() && language != kFallbackLanguage) l.setLanguage(language, warn);
   return l;
@@ -91,6 +105,7 @@ bool Localization::setLanguage(const std::string& language,
     language_ = kFallbackLanguage;
     languageName_ = "English";
     rightToLeft_ = false;
+    languageSeparator_ = fallbackSeparator_;
     reportedMissing_.clear();
     ++revision_;
     return true;
@@ -106,7 +121,9 @@ bool Localization::setLanguage(const std::string& language,
   Table terms;
   std::string name = language;
   bool rtl = false;
-  if (!readFile(file, terms, name, rtl, warn)) return false;
+  std::string separator;
+  if (!readFile(file, terms, name, rtl, separator, warn)) return false;
+  languageSeparator_ = separator;
   current_ = std::move(terms);
   language_ = language;
   languageName_ = name;
@@ -340,8 +357,10 @@ std::filesystem::path languageDir() {
 Localization& localization() {
   Engine* e = Engine::current();
   if (auto* l = e->service<Localization>()) return *l;
-  auto l = std::make_shared<Localization>(Localization::load(
-      languageDir(), userLanguage(), [e](const std::string& line) { e->log().warn(line); }));
+  const std::string& chosen = gameSettings().language;
+  auto l = std::make_shared<Localization>(
+      Localization::load(languageDir(), chosen.empty() ? userLanguage() : chosen,
+                         [e](const std::string& line) { e->log().warn(line); }));
   l->setGroupSeparator(userGroupSeparator());
   e->provide<Localization>(l);
   return *l;

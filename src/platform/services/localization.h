@@ -5,7 +5,8 @@
 //
 // A language file is one JSON object:
 //   {"name": "English", "terms": {"Reward01": "The bronze medal ...", ...}}
-// with "direction": "rtl" for a language that reads right to left.
+// with "direction": "rtl" for a language that reads right to left and
+// "groupSeparator": "." for the digit groups of its numbers.
 
 #include <cstdint>
 #include <filesystem>
@@ -53,8 +54,11 @@ class Localization {
   // Changes at each switch of language, so displays can tell when to refresh.
   uint64_t revision() const { return revision_; }
 
-  // Separator of digit groups in numbers ("," unless the user's culture says else).
-  const std::string& groupSeparator() const { return groupSeparator_; }
+  // Separator of digit groups in numbers: the current language's when its file
+  // names one ("groupSeparator"), else the user's number culture's (",").
+  const std::string& groupSeparator() const {
+    return languageSeparator_.empty() ? groupSeparator_ : languageSeparator_;
+  }
   void setGroupSeparator(std::string separator) { groupSeparator_ = std::move(separator); }
 
  public:
@@ -67,7 +71,8 @@ class Localization {
 
  private:
   static bool readFile(const std::filesystem::path& file, Table& terms, std::string& name,
-                       bool& rightToLeft, const std::function<void(const std::string&)>& warn);
+                       bool& rightToLeft, std::string& separator,
+                       const std::function<void(const std::string&)>& warn);
   std::filesystem::path dir_;
   std::string language_ = kFallbackLanguage;
   std::string languageName_ = "English";
@@ -76,6 +81,8 @@ class Localization {
   uint64_t revision_ = 0;
   std::string groupSeparator_ = ",";
   bool rightToLeft_ = false;
+  std::string languageSeparator_;
+  std::string fallbackSeparator_;
   std::function<void(const std::string&)> warn_;
   // Terms already reported as missing in the current language (one line each).
   mutable std::set<std::string> reportedMissing_;
@@ -113,7 +120,7 @@ std::string formatGrouped(int64_t value, const std::string& separator);
 // The folder of the language files: `lang` in the asset folder (see findAssetDir).
 std::filesystem::path languageDir();
 // The table of the running game: the engine's, or one loaded on first use in the
-// user's language.
+// language chosen in the settings, else the user's.
 Localization& localization();
 
 }  // namespace wick

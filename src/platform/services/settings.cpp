@@ -87,6 +87,12 @@ Settings Settings::fromText(const std::string& text, const std::string& source,
   readString("cloudDir", s.cloudDir);
   readString("cloudUrl", s.cloudUrl);
   readString("cloudCredentials", s.cloudCredentials);
+  readString("language", s.language);
+  if (s.language.size() > 8 ||
+      s.language.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) {
+    bad("field language must be a language code such as \"de\", or empty");
+    s.language.clear();
+  }
   return s;
 }
 
@@ -103,6 +109,7 @@ bool Settings::save(const std::filesystem::path& file, std::string* error) const
   j["cloudDir"] = cloudDir;
   j["cloudUrl"] = cloudUrl;
   j["cloudCredentials"] = cloudCredentials;
+  j["language"] = language;
   const std::filesystem::path tmp = file.string() + ".tmp";
   {
     std::ofstream out(tmp, std::ios::trunc);

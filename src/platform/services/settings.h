@@ -25,6 +25,9 @@ struct Settings {
   std::string cloudDir;
   std::string cloudUrl;
   std::string cloudCredentials;
+  // The language the player chose in the settings window ("en", "de", ...); empty
+  // follows the user's locale.
+  std::string language;
 
   // Reads a settings file; a missing file gives the defaults, a bad field keeps its
   // default and sets `error` naming the file and the field.
