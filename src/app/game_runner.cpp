@@ -248,6 +248,7 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
   cloud.dir = settings.cloudDir;
   cloud.url = settings.cloudUrl;
   cloud.credentials = settings.cloudCredentials;
+  cloud.caFile = settings.cloudCaFile;
   if (!options.cloudDir.empty()) {
     cloud.backend = "directory";
     cloud.dir = options.cloudDir;

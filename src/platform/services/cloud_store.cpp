@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/engine/engine.h"
+#include "platform/services/cloud_webdav.h"
 
 namespace wick {
 
@@ -249,8 +250,10 @@ CloudStore& cloudStore() {
 void installCloudStore(Engine& engine, const fs::path& saveDir, const CloudOptions& options) {
   ensureClock(engine);
   if (options.backend == "webdav") {
-    engine.log().warn("cloud store: WebDAV is not available in this build; using the folder");
-  } else if (options.backend != "directory") {
+    engine.provide<CloudStore>(makeWebDavCloudStore(engine, saveDir, options));
+    return;
+  }
+  if (options.backend != "directory") {
     engine.log().warn("cloud store: unknown backend \"" + options.backend +
                       "\" (directory or webdav); using the folder");
   }

@@ -102,6 +102,7 @@ struct CloudOptions {
   std::filesystem::path dir;          // directory backend; empty: saveDir/cloud
   std::string url;                    // webdav backend: the folder's address
   std::filesystem::path credentials;  // webdav: "user:password" file; empty: saveDir/cloud-login
+  std::filesystem::path caFile;       // webdav: a certificate authority to trust as well
   bool allowPlainHttpToLoopback = false;  // tests only
 };
 

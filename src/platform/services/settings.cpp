@@ -87,6 +87,7 @@ Settings Settings::fromText(const std::string& text, const std::string& source,
   readString("cloudDir", s.cloudDir);
   readString("cloudUrl", s.cloudUrl);
   readString("cloudCredentials", s.cloudCredentials);
+  readString("cloudCaFile", s.cloudCaFile);
   readString("language", s.language);
   if (s.language.size() > 8 ||
       s.language.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) {
@@ -109,6 +110,7 @@ bool Settings::save(const std::filesystem::path& file, std::string* error) const
   j["cloudDir"] = cloudDir;
   j["cloudUrl"] = cloudUrl;
   j["cloudCredentials"] = cloudCredentials;
+  j["cloudCaFile"] = cloudCaFile;
   j["language"] = language;
   const std::filesystem::path tmp = file.string() + ".tmp";
   {

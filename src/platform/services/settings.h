@@ -25,6 +25,7 @@ struct Settings {
   std::string cloudDir;
   std::string cloudUrl;
   std::string cloudCredentials;
+  std::string cloudCaFile;  // a certificate authority a self-hosted server's certificate needs
   // The language the player chose in the settings window ("en", "de", ...); empty
   // follows the user's locale.
   std::string language;
