@@ -503,6 +503,7 @@ void Engine::runFrame(float frameTime, const InputState& input) {
   runRoutines();
   audio_->update(dt);
   for (auto& s : systems_) s->afterFrame(*this);
+  ++clock_.frameCount;
   endOfFrame();
 }
 

@@ -37,7 +37,8 @@ struct GameClock {
   float deltaTime = 0.0f;
   // Time of the last frame (unscaled, unaffected by fixed steps).
   float frameTime = 0.0f;
-  double time = 0.0;  // game time since the engine started
+  double time = 0.0;        // game time since the engine started
+  uint64_t frameCount = 0;  // frames run
   uint64_t fixedStepCount = 0;
   bool inFixedStep = false;
 };

@@ -26,11 +26,11 @@ bool Localization::readFile(const std::filesystem::path& file, Table& terms, std
     warn(error);
     return false;
   }
-  return readText(text, file.string(), terms, name, rightToLeft, warn);
+  return readText(text, file.string(), terms, name, rightToLeft, separator, warn);
 }
 
 bool Localization::readText(const std::string& text, const std::string& source, Table& terms,
-                            std::string& name, bool& rightToLeft,
+                            std::string& name, bool& rightToLeft, std::string& separator,
                             const std::function<void(const std::string&)>& warn) {
   std::string error;
   const std::optional<nlohmann::json> parsed = parseJsonText(text, source, &error);
@@ -64,7 +64,7 @@ bool Localization::readText(const std::string& text, const std::string& source, 
     if (g.is_string() && !g.get<std::string>().empty() && g.get<std::string>().size() <= 4) {
       separator = g.get<std::string>();
     } else {
-      warn(file.string() + ": field groupSeparator must be a short text");
+      warn(source + ": field groupSeparator must be a short text");
     }
   }
   if (!j.contains("terms") || !j["terms"].is_object()) {
