@@ -63,8 +63,9 @@ class Localization {
 
  public:
   using Table = std::map<std::string, std::string>;
-  // Reads the text of a language file into `terms`, `name`, its direction and its digit-group
-  // separator; false (with a line to `warn` naming `source`) when it holds no table of terms.
+  // Reads the text of a language file into `terms`, `name`, its direction and its digit
+  // group separator; false (with a line to `warn` naming `source`) when it holds no
+  // table of terms.
   static bool readText(const std::string& text, const std::string& source, Table& terms,
                        std::string& name, bool& rightToLeft, std::string& separator,
                        const std::function<void(const std::string&)>& warn);
