@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/text_file.h"
 
 namespace wick {
 
@@ -68,10 +69,12 @@ int LevelCatalog::playableAtOrBelow(int number) {
 }
 
 bool LevelCatalog::playFile(const std::filesystem::path& file, std::string* error) {
-  std::optional<LevelData> data = loadLevelFile(file, 0, error);
+  std::string text;
+  if (readTextFile(file, kMaxContentBytes, text, error) != ReadResult::Ok) return false;
+  std::optional<LevelData> data = parseLevel(text, file.string(), 0, error);
   if (!data) return false;
   playedFile_ = file;
-  playedStamp_ = stampOf(file);
+  playedText_ = std::move(text);
   playedLevel_ = data->level > 0 ? data->level : kLooseLevelNumber;
   played_ = std::move(data);
   return true;
@@ -84,10 +87,22 @@ std::optional<int> LevelCatalog::playedFileLevel() const {
 
 bool LevelCatalog::reloadPlayedFileIfChanged(std::string* error) {
   if (!played_) return false;
-  const Stamp now = stampOf(playedFile_);
-  if (now == playedStamp_) return false;
-  playedStamp_ = now;
-  std::optional<LevelData> data = loadLevelFile(playedFile_, 0, error);
+  // The text itself is compared: an edit that keeps the size within one tick of the
+  // file clock still counts. A file caught half written reads as a change that does
+  // not parse, and the next look sees the whole of it.
+  std::string text;
+  std::string why;
+  if (readTextFile(playedFile_, kMaxContentBytes, text, &why) != ReadResult::Ok) {
+    if (why != playedProblem_) {
+      playedProblem_ = why;
+      if (error) *error = why;
+    }
+    return false;
+  }
+  if (text == playedText_) return false;
+  playedText_ = text;
+  playedProblem_.clear();
+  std::optional<LevelData> data = parseLevel(text, playedFile_.string(), 0, error);
   if (!data) return false;
   // The file keeps the level number it was opened as, so that the run stays one level.
   played_ = std::move(data);

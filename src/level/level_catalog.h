@@ -48,9 +48,9 @@ class LevelCatalog {
   // The level number a played file stands in for; nullopt when none is played.
   std::optional<int> playedFileLevel() const;
   const std::filesystem::path& playedFile() const { return playedFile_; }
-  // Reads the played file again if it changed on disk since it was last read. True
-  // when it changed and reads cleanly; a file that changed but does not read keeps
-  // the last good data and sets `error` (once per change).
+  // Reads the played file again if its text changed since it was last read. True
+  // when it changed and reads cleanly; a file that changed but does not read (or can
+  // no longer be read) keeps the last good data and sets `error`, once per change.
   bool reloadPlayedFileIfChanged(std::string* error);
 
   // The allotment table as the level blocks read it: row n holds the tools of level n
@@ -76,7 +76,8 @@ class LevelCatalog {
   std::map<std::string, Cached> cache_;
   std::filesystem::path playedFile_;
   std::optional<LevelData> played_;
-  Stamp playedStamp_;
+  std::string playedText_;     // the text the played data was read from
+  std::string playedProblem_;  // the last read failure, said once
   int playedLevel_ = 0;
 };
 

@@ -158,6 +158,13 @@ TEST_F(LevelFileReload, AChangedFileStartsTheLevelAgainAndABrokenOneKeepsIt) {
   EXPECT_TRUE(engine.find("Piece01"));
   EXPECT_EQ(err.str(), "");
 
+  // An edit of the same size at once after it is seen too.
+  std::ofstream(file) << R"({"level": 7, "fireBall": {"at": [1.2, 2.5]},
+      "tools": {"breaker": 3}, "pieces": [{"shape": "box", "size": [1, 0.2], "at": [0, 0]}]})";
+  EXPECT_TRUE(reloadPlayedLevel(engine, err)) << err.str();
+  frames(2);
+  EXPECT_NEAR(engine.find("FireBall")->position().x, 1.2f, 1e-3f);
+
   // A save that breaks the file: one line, and the level plays on as it was.
   std::ofstream(file) << R"({"level": 7, "fireBall": {"at": [1.5]}, "pieces": []})";
   EXPECT_FALSE(reloadPlayedLevel(engine, err));
