@@ -196,6 +196,10 @@ TEST(ScreenFit, EveryShapeShowsTheHudAtItsEdgesAndTheWholePlayField) {
       EXPECT_GE(fieldTopLeft.y, rowBottom - 1.0f) << "the top row covers the field on " << what;
       const float trayTop = cam.uiToScreen(g.object("ToolBarEdge").position()).y;
       EXPECT_LE(fieldBottomRight.y, trayTop + 1.0f) << "the tool bar covers the field on " << what;
+      // The paper behind the level fills the view.
+      const Vec2 paper = g.component<SpriteRenderer>("LevelBackground").size;
+      EXPECT_GE(paper.y * 0.5f, cam.orthographicSize) << what;
+      EXPECT_GE(paper.x * 0.5f, cam.orthographicSize * shape.x / shape.y) << what;
       // The pencil's tool-bar line follows the bar.
       EXPECT_NEAR(cam.worldToScreen(g.object("MenuAxis").position()).y, trayTop, 1.0f) << what;
 
