@@ -216,6 +216,28 @@ TEST(ScreenFit, EveryShapeShowsTheHudAtItsEdgesAndTheWholePlayField) {
   }
 }
 
+TEST(ScreenFit, TheLessonPointsAtTheToolButtonOnEveryShape) {
+  for (const Vec2 shape : kShapes) {
+    TitleGame g;
+    Camera& cam = g.engine.camera();
+    cam.screenWidth = shape.x;
+    cam.screenHeight = shape.y;
+    g.record().currentLevel = 1;
+    g.engine.loadSceneNow(kLevelScene);
+    g.frames(2);
+    g.record().TutorialStage = 2;  // the stage that points at the breaker
+    g.frames(2);
+    ASSERT_TRUE(g.shown("TouchiCon")) << shape.y;
+    const Vec2 hand = cam.uiToScreen(g.object("TouchiCon").position());
+    const Vec2 breaker = cam.uiToScreen(g.object("BreakerButton").position());
+    EXPECT_NEAR(hand.x, breaker.x, 1.0f) << shape.x << "x" << shape.y;
+    EXPECT_NEAR(hand.y, breaker.y, 1.0f) << shape.x << "x" << shape.y;
+    const Box replay = screenBox(g.engine, g.component<Button>("TutorialReplayButton"));
+    const Box hudReplay = screenBox(g.engine, g.component<Button>("ReplayButton"));
+    EXPECT_NEAR(replay.top, hudReplay.top, 1.0f) << "the lesson's replay covers the HUD's";
+  }
+}
+
 TEST(ScreenFit, TheTitleFitsEveryShapeAndItsCandleStandsOnTheFrame) {
   for (const Vec2 shape : kShapes) {
     TitleGame g;
