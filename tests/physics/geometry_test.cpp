@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "physics_test_util.h"
+#include "platform/physics/stroke_pieces.h"
 #include "platform/physics/world.h"
 
 namespace wick::physics {
@@ -261,12 +262,27 @@ TEST(StrokeOutlines, IncrementalUpdatesGiveTheSamePiecesAsAFullBuild) {
       c.edit(centre, i);
       path = test::strokeOutline(centre, 0.1f);
       world.setPolygonPath(stroke, path);
-      ASSERT_TRUE(test::samePieceSets(world.pieces(stroke), decomposePath(path))) << "point " << i;
+      // Whatever way the stroke came to be, it is what one build of its outline gives.
+      const ColliderId fresh = world.addPolygon(body, path, {});
+      ASSERT_TRUE(test::samePieceSets(world.pieces(stroke), world.pieces(fresh))) << "point " << i;
+      world.removeCollider(fresh);
+      // Its settled part is already cut as it will be finished; the rest is one quad a
+      // segment.
+      ASSERT_LE(world.pieces(stroke).size(), decomposePath(path).size()) << "point " << i;
     }
     ASSERT_TRUE(isStrokeOutline(path));
     const ColliderId fresh = world.addPolygon(body, path, {});
+    world.compactStroke(stroke);
+    world.compactStroke(fresh);
     EXPECT_TRUE(test::samePieceSets(world.pieces(stroke), world.pieces(fresh)));
-    EXPECT_GE(world.pieces(stroke).size(), centre.size() / 2);
+    std::vector<Vec2> minus, plus;
+    const std::size_t k = path.size() / 2;
+    for (std::size_t i = 0; i < k; ++i) {
+      minus.push_back(path[k - 1 - i]);
+      plus.push_back(path[k + i]);
+    }
+    EXPECT_TRUE(test::samePieceSets(world.pieces(stroke),
+                                    strokePieces(minus, plus, strokeTolerance(minus[0], plus[0]))));
   }
 }
 

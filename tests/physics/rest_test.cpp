@@ -62,7 +62,7 @@ TEST(Rest, AHeapOfDroppedStrokesComesToRest) {
     const BodyId b = world.createBody(def);
     ColliderDef c;
     c.material.friction = 0.6f;
-    for (const ConvexPiece& piece : strokePieces(minus, plus)) {
+    for (const ConvexPiece& piece : strokePieces(minus, plus, strokeTolerance(minus[0], plus[0]))) {
       world.addPolygon(b, piece.vertices(), c);
     }
     world.setMass(b, 210.0f);

@@ -41,7 +41,7 @@ void addStroke(World& world, BodyId body, int points) {
     minus.push_back(c - Vec2{0, 0.075f});
     plus.push_back(c + Vec2{0, 0.075f});
   }
-  for (const ConvexPiece& piece : strokePieces(minus, plus)) {
+  for (const ConvexPiece& piece : strokePieces(minus, plus, strokeTolerance(minus[0], plus[0]))) {
     world.addPolygon(body, piece.vertices(), {});
   }
   world.setMass(body, 10.0f * static_cast<float>(points + 1));

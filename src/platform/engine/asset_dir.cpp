@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 // The data folder relative to the folder of the installed binary, set by the build from
@@ -20,25 +21,28 @@ std::filesystem::path executableDir() {
 }
 
 std::optional<std::filesystem::path> findAssetDir(std::string* tried) {
-  std::vector<std::filesystem::path> candidates;
+  // Each candidate in order, with how the error message names it.
+  std::vector<std::pair<std::filesystem::path, std::string>> candidates;
   const std::filesystem::path exeDir = executableDir();
-  if (!exeDir.empty()) candidates.push_back((exeDir / WICK_DATA_FROM_BIN).lexically_normal());
+  if (!exeDir.empty()) {
+    const auto installed = (exeDir / WICK_DATA_FROM_BIN).lexically_normal();
+    candidates.emplace_back(installed, installed.string());
+  }
   const char* env = std::getenv("WICK_ASSETS");
-  const bool envSet = env && *env;
-  if (envSet) candidates.push_back(env);
-  if (!exeDir.empty()) candidates.push_back(exeDir / "assets");
+  if (env && *env) {
+    candidates.emplace_back(env, std::string(env) + " (WICK_ASSETS)");
+  } else {
+    candidates.emplace_back(std::filesystem::path(), "WICK_ASSETS (not set)");
+  }
+  if (!exeDir.empty()) candidates.emplace_back(exeDir / "assets", (exeDir / "assets").string());
 
   if (tried) {
     tried->clear();
-    for (size_t i = 0; i < candidates.size(); ++i) {
-      if (i > 0) *tried += ", ";
-      *tried += candidates[i].string();
-    }
-    if (!envSet) *tried += (candidates.empty() ? "" : ", ") + std::string("WICK_ASSETS (not set)");
+    for (const auto& [dir, name] : candidates) *tried += (tried->empty() ? "" : ", ") + name;
   }
-  for (const auto& dir : candidates) {
+  for (const auto& [dir, name] : candidates) {
     std::error_code ec;
-    if (std::filesystem::is_directory(dir, ec)) return dir;
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec)) return dir;
   }
   return std::nullopt;
 }

@@ -181,7 +181,6 @@ class ObjectPool : public Component {
   GameObject& makeCopy(Entry& e);
   std::vector<Entry> entries_;
   int extra_ = 0;
-  bool warming_ = false;
 };
 
 }  // namespace wick

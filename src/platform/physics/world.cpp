@@ -189,6 +189,12 @@ struct ColliderSlot {
   bool strokeForm = false;
   std::vector<Vec2> minus;
   std::vector<Vec2> plus;
+  // A stroke being drawn already has its settled part as the pieces it will keep: the
+  // first sealedParts parts cover rungs 0..sealedRung; they were decided from rungs below
+  // sealedUpTo, and a change there starts the stroke over.
+  std::size_t sealedRung = 0;
+  std::size_t sealedParts = 0;
+  std::size_t sealedUpTo = 0;
   std::vector<Part> parts;
 };
 
@@ -490,6 +496,7 @@ struct World::Impl {
     c.minus.clear();
     c.plus.clear();
     c.strokeForm = false;
+    c.sealedRung = c.sealedParts = c.sealedUpTo = 0;
     c.kind = ShapeKind::None;
   }
 
@@ -542,7 +549,8 @@ struct World::Impl {
     }
   }
 
-  // Stroke outline: one quad per segment, rebuilt only from the first rung that changed.
+  // Stroke outline: the settled part as the pieces it will keep, the rest one quad per
+  // segment, rebuilt only from the first rung that changed.
   void updateStroke(ColliderSlot& c, std::uint32_t index, std::span<const Vec2> path) {
     const std::size_t k = path.size() / 2;
     std::size_t same = 0;  // leading rungs equal to the old path's
@@ -552,10 +560,17 @@ struct World::Impl {
              sameBits(path[k + same], c.plus[same])) {
         ++same;
       }
+      if (c.sealedParts > 0 && same < c.sealedUpTo) {
+        clearParts(c);  // a rung the settled pieces were decided from has changed
+        same = 0;
+      }
     } else {
       clearParts(c);
     }
-    const std::size_t keep = std::min(same > 0 ? same - 1 : 0, c.parts.size());
+    // Tail quads: segment s (from sealedRung on) is parts[sealedParts + s - sealedRung].
+    const std::size_t firstChanged = std::max(same > 0 ? same - 1 : 0, c.sealedRung);
+    const std::size_t keep =
+        std::min(c.sealedParts + (firstChanged - c.sealedRung), c.parts.size());
     for (std::size_t i = c.parts.size(); i-- > keep;) destroyPart(c, c.parts[i]);
     c.parts.resize(keep);
     c.minus.resize(k);
@@ -564,7 +579,7 @@ struct World::Impl {
       c.minus[i] = path[k - 1 - i];
       c.plus[i] = path[k + i];
     }
-    for (std::size_t i = keep; i + 1 < k; ++i) {
+    for (std::size_t i = c.sealedRung + (keep - c.sealedParts); i + 1 < k; ++i) {
       if (auto quad = strokeQuad(path, i)) {
         c.parts.push_back(polygonPart(c, index, *quad));
       } else {
@@ -573,6 +588,40 @@ struct World::Impl {
     }
     c.kind = ShapeKind::Polygon;
     c.strokeForm = true;
+    sealSettled(c, index);
+  }
+
+  static float toleranceOf(const ColliderSlot& c) {
+    if (c.minus.empty()) return 0.0f;
+    const float t = strokeTolerance(c.minus[0], c.plus[0]);
+    return std::isfinite(t) ? t : 0.0f;
+  }
+
+  // Turns the quads of a stroke's settled part (rungs that a longer stroke keeps: all but
+  // the last two) into the pieces the finished stroke will have, so that finishing it
+  // replaces only its last few quads.
+  void sealSettled(ColliderSlot& c, std::uint32_t index) {
+    const std::size_t k = c.minus.size();
+    const std::size_t finalRungs = k >= 2 ? k - 2 : 0;
+    if (finalRungs <= c.sealedRung + 1) return;
+    std::size_t end = 0;
+    const std::vector<ConvexPiece> pieces =
+        settledStrokePieces(std::span<const Vec2>(c.minus).subspan(c.sealedRung),
+                            std::span<const Vec2>(c.plus).subspan(c.sealedRung),
+                            finalRungs - c.sealedRung, toleranceOf(c), end);
+    if (pieces.empty() || end == 0) return;
+    const std::size_t from = c.sealedParts;
+    const std::size_t to = std::min(from + end, c.parts.size());
+    for (std::size_t i = to; i-- > from;) destroyPart(c, c.parts[i]);
+    std::vector<Part> parts;
+    parts.reserve(c.parts.size() - (to - from) + pieces.size());
+    for (std::size_t i = 0; i < from; ++i) parts.push_back(c.parts[i]);
+    for (const ConvexPiece& piece : pieces) parts.push_back(polygonPart(c, index, piece));
+    for (std::size_t i = to; i < c.parts.size(); ++i) parts.push_back(c.parts[i]);
+    c.parts = std::move(parts);
+    c.sealedParts += pieces.size();
+    c.sealedRung += end;
+    c.sealedUpTo = finalRungs;
   }
 
   void setPolygonShape(ColliderSlot& c, std::uint32_t index, std::span<const Vec2> path) {
@@ -1093,11 +1142,21 @@ void World::compactStroke(ColliderId id) {
   if (m.deferIfLocked([this, id] { compactStroke(id); })) return;
   ColliderSlot* c = m.colliderSlot(id);
   if (c == nullptr || c->kind != ShapeKind::Polygon || !c->strokeForm) return;
-  const std::vector<ConvexPiece> merged = strokePieces(c->minus, c->plus);
-  m.replacePieces(*c, id.index, merged);
-  c->strokeForm = false;
+  // The settled pieces stay; the rest of the outline is cut the same way.
+  std::vector<ConvexPiece> pieces;
+  for (std::size_t i = 0; i < c->sealedParts && i < c->parts.size(); ++i) {
+    pieces.push_back(c->parts[i].piece);
+  }
+  const std::size_t from = std::min(c->sealedRung, c->minus.size());
+  const std::vector<ConvexPiece> rest =
+      strokePieces(std::span<const Vec2>(c->minus).subspan(from),
+                   std::span<const Vec2>(c->plus).subspan(from), Impl::toleranceOf(*c));
+  pieces.insert(pieces.end(), rest.begin(), rest.end());
+  c->strokeForm = false;  // replacePieces keeps the fixtures of the pieces it already has
+  m.replacePieces(*c, id.index, pieces);
   c->minus.clear();
   c->plus.clear();
+  c->sealedRung = c->sealedParts = c->sealedUpTo = 0;
   m.massChanged(m.bodies[c->body]);
 }
 

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wick::Localization::Table terms;
   std::string name;
   bool rightToLeft = false;
-  wick::Localization::readText(text, "en.json", terms, name, rightToLeft,
+  std::string separator;
+  wick::Localization::readText(text, "en.json", terms, name, rightToLeft, separator,
                                [](const std::string& line) {
                                  if (line.empty() || line.find('\n') != std::string::npos)
                                    __builtin_trap();
