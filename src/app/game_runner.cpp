@@ -287,10 +287,7 @@ void keepProgressInMemory(Engine& engine) {
 bool reloadPlayedLevel(Engine& engine, std::ostream& err) {
   std::string e;
   if (!levelCatalog().reloadPlayedFileIfChanged(&e)) {
-    if (!e.empty()) {
-      err << "wick: " << e << "\n";
-      engine.log().warn(e);
-    }
+    if (!e.empty()) err << "wick: " << e << "\n";
     return false;
   }
   engine.log().info("level file changed: " + levelCatalog().playedFile().string());

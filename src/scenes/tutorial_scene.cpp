@@ -39,8 +39,8 @@ constexpr float kFar = 2500.0f;  // the frame reaches past every screen edge
 
 // The guide of the drawing lesson (level 21), world units: a straight path from its
 // start to its end, as wide as a relaxed finger stroke.
-constexpr Vec2 kGuideFrom{-1.4f, 2.3f};
-constexpr Vec2 kGuideTo{1.1f, 1.15f};
+constexpr Vec2 kGuideFrom{-1.4f, 0.55f};
+constexpr Vec2 kGuideTo{1.1f, -0.5f};
 constexpr float kGuideWidth = 0.5f;
 constexpr int kGuideDashes = 14;
 

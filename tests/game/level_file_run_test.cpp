@@ -121,7 +121,8 @@ TEST(LevelFileRun, ALevelThatCannotBePlayedIsOneLineAndExitTwo) {
   const Case cases[] = {
       {"--headless --level 4", "wick: level 4 cannot be played: "},
       {"--headless --level 4", "levels/level_04.json: cannot be read"},
-      {"--headless --level-file /nonexistent/my.json", "wick: /nonexistent/my.json: cannot be read"},
+      {"--headless --level-file /nonexistent/my.json",
+       "wick: /nonexistent/my.json: cannot be read"},
       {"--headless --level-file " + broken, broken + ": bomb.fuse: must be from 0.1 to 3600"},
       {"--headless --level 2 --level-file " + broken,
        "--level and --level-file cannot be used together"},

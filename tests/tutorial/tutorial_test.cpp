@@ -289,8 +289,8 @@ TEST_F(LessonTest, DrawingAlongTheGuide) {
     engine.runFrame(1.0f / 60.0f, in);
     frames(2);
   };
-  const Vec2 from{-1.4f, 2.3f};
-  const Vec2 to{1.1f, 1.15f};
+  const Vec2 from{-1.4f, 0.55f};
+  const Vec2 to{1.1f, -0.5f};
   // Along the first half only, ending inside the guide: not all checkpoints.
   record().PencilRemnants = 55.0f;
   stroke(from, from + (to - from) * 0.5f, 40);
@@ -354,7 +354,7 @@ TEST_F(LessonLevelSearch, NoSingleActionClearsLevels21And41) {
   }));
   ASSERT_TRUE(clearsWith(21, [&] {
     tap("PencilButton");
-    stroke({-1.35f, 2.28f}, {1.02f, 1.19f});
+    stroke({-1.35f, 0.53f}, {1.02f, -0.47f});
     tap("BreakerButton");
     touch({-0.05f, 3.0f}, true, false);
     touch({-0.05f, 3.0f}, false, true);
