@@ -2,6 +2,7 @@
 // Goal: a 1000-entry bool array saves in under 2 ms (median).
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -74,5 +75,42 @@ BENCHMARK(BM_LoadBoolArray1000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+namespace {
+
+// The level clear's four saves as the frame thread makes them through the writer thread:
+// the time until the game goes on (the writer commits later). range(0) = 1: another
+// program holds the file's write lock all the while. Goal: a few microseconds, locked or
+// not (a save that waited for the lock would take the store's busy timeout, 1 s).
+void BM_LevelClearSavesThroughWriter(benchmark::State& state) {
+  const bool locked = state.range(0) != 0;
+  BenchStore bench;
+  wick::SaveStore& store = bench.store();
+  store.saveInt("currentLevel", 1);  // the file and its table exist before the lock
+  store.startWriter();
+  sqlite3* other = nullptr;
+  if (locked) {
+    sqlite3_open(store.filePath().c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  }
+  std::vector<bool> cleared = flags();
+  int32_t level = 1;
+  for (auto _ : state) {
+    cleared[static_cast<size_t>(level) % kFlagCount].flip();
+    store.saveBoolArray("LevelCleared", cleared);
+    store.saveInt("currentLevel", ++level);
+    store.saveBoolArray("TutorialOnce", {true, false, level % 2 == 0});
+    store.saveInt("MaxLevelCleared", level);
+  }
+  state.counters["waiting"] = static_cast<double>(store.pendingSaves());
+  if (other) {
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  }
+  store.flush(5000);
+}
+BENCHMARK(BM_LevelClearSavesThroughWriter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
