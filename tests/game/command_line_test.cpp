@@ -103,5 +103,24 @@ TEST(CommandLine, AScriptThatFailsMidRunSaysWhereItStoppedAndWhatItSaved) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST(CommandLine, StderrCarriesOnlyWarningsUnlessVerbose) {
+  TempDir d;
+  const std::string args = "--headless --frames 30 --save-dir " + d.path().string();
+  // Title and level, where the stand-ins for sign-in, cloud and ads used to chatter.
+  for (const std::string& start : {std::string(), std::string(" --level 1")}) {
+    const WickRun quiet = runWick(args + start);
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_EQ(quiet.err, "") << start;
+    const WickRun verbose = runWick(args + start + " --verbose");
+    EXPECT_EQ(verbose.code, 0);
+    EXPECT_NE(verbose.err.find("wick: ---- wick run started"), std::string::npos) << verbose.err;
+  }
+  // Every line still reaches the log files (the first, quiet title run is the oldest).
+  std::ifstream log(d.path() / "wick.log.3");
+  const std::string text(std::istreambuf_iterator<char>(log), {});
+  EXPECT_NE(text.find("---- wick run started"), std::string::npos);
+  EXPECT_NE(text.find("Sign-In Successfully"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace wick::testing
