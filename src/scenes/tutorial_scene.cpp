@@ -199,6 +199,7 @@ void buildTutorialPanel(Engine& engine, LevelScene& scene) {
   replay.getComponent<SpriteWidget>()->depth = kDepth;
   replay.getComponent<Button>()->depth = kDepth;
   replay.getComponent<Button>()->pressedColor = {0.86f, 0.8f, 0.72f, 1.0f};
+  replay.addComponent<EdgeAnchor>(EdgeAnchor::Edge::Top, 880.0f);
   tp.Replay = &replay;
   tp.TutorialColliders = &buildCollidersFrame(engine, panel);
   tp.TutorialText = &buildTextBox(engine, panel, tp);
