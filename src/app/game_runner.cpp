@@ -331,7 +331,8 @@ std::string summaryLine(Engine& engine, int framesRun) {
 }
 
 std::string saveDumpJson(const std::filesystem::path& saveDir) {
-  SaveStore store = SaveStore::open(
+  // A look only: the save stays exactly as it is.
+  SaveStore store = SaveStore::openForReading(
       saveDir, [](const std::string& line) { std::fprintf(stderr, "wick: %s\n", line.c_str()); });
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (const Entry& e : store.allEntries()) {
@@ -350,7 +351,8 @@ std::string saveDumpJson(const std::filesystem::path& saveDir) {
           }
         },
         e.value);
-    j[e.key] = v;
+    // Keys are bytes: what is not UTF-8 is shown escaped.
+    j[printableText(e.key)] = v;
   }
   return j.dump();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/save_store.h"
 #include "support/temp_dir.h"
 #include "support/wick_process.h"
 
@@ -120,6 +121,20 @@ TEST(CommandLine, StderrCarriesOnlyWarningsUnlessVerbose) {
   const std::string text(std::istreambuf_iterator<char>(log), {});
   EXPECT_NE(text.find("---- wick run started"), std::string::npos);
   EXPECT_NE(text.find("Sign-In Successfully"), std::string::npos);
+}
+
+TEST(CommandLine, PrintSaveShowsKeysThatAreNotUtf8Escaped) {
+  TempDir d;
+  {
+    SaveStore store = SaveStore::open(d.path(), [](const std::string&) {});
+    store.saveInt("currentLevel", 4);
+    store.saveInt("bad\xff\xfekey", 9);
+  }
+  const WickRun r = runWick("--print-save --save-dir " + d.path().string());
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["currentLevel"]["value"], 4);
+  EXPECT_EQ(j["bad\\xff\\xfekey"]["value"], 9) << r.out;
 }
 
 TEST(CommandLine, TheVersionIsPrintedAndMarksEveryRunInTheLog) {
