@@ -146,8 +146,6 @@ GameObject& buildGuidePicture(Engine& e) {
 // three and be inside one when the stroke ends.
 GameObject& buildGuideColliders(Engine& e) {
   const int guideLayer = e.layerIndex("Guide");
-  const int onDraw = e.layerIndex("OnDraw");
-  for (int i = 0; i < Engine::kLayerCount; ++i) e.setLayerCollision(guideLayer, i, i == onDraw);
   GameObject& group = e.createObject("DrawGuideCollider");
   const Vec2 d = kGuideTo - kGuideFrom;
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
