@@ -133,6 +133,7 @@ std::string usageText() {
          "  --screen WxH        virtual screen size in pixels (default 1080x1920)\n"
          "  --screenshot FILE   write the last frame to a PNG at exit\n"
          "  --summary           print one JSON line describing the run at exit\n"
+         "  --verbose           print every log line on stderr (else warnings and errors only)\n"
          "  --print-save        print every saved key as JSON, then exit\n"
          "  --cloud-dir DIR     keep cloud backups in the folder DIR (any synced folder)\n"
          "  --cloud-url URL     keep cloud backups in a WebDAV folder (https://...)\n"
@@ -164,6 +165,8 @@ std::optional<RunOptions> parseArguments(int argc, const char* const* argv, std:
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--summary") {
       o.summary = true;
     } else if (a == "--print-save") {
@@ -230,7 +233,7 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
   registerGameContent();
   std::error_code ec;
   std::filesystem::create_directories(saveDir, ec);
-  engine.log().setFile(saveDir / "wick.log");
+  engine.log().setFile(saveDir / "wick.log", WICK_VERSION);
   installSettings(engine, saveDir);
   auto store = std::make_shared<SaveStore>(
       SaveStore::open(saveDir, [&engine](const std::string& line) { engine.log().warn(line); }));
@@ -328,7 +331,8 @@ std::string summaryLine(Engine& engine, int framesRun) {
 }
 
 std::string saveDumpJson(const std::filesystem::path& saveDir) {
-  SaveStore store = SaveStore::open(
+  // A look only: the save stays exactly as it is.
+  SaveStore store = SaveStore::openForReading(
       saveDir, [](const std::string& line) { std::fprintf(stderr, "wick: %s\n", line.c_str()); });
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (const Entry& e : store.allEntries()) {
@@ -347,7 +351,8 @@ std::string saveDumpJson(const std::filesystem::path& saveDir) {
           }
         },
         e.value);
-    j[e.key] = v;
+    // Keys are bytes: what is not UTF-8 is shown escaped.
+    j[printableText(e.key)] = v;
   }
   return j.dump();
 }
@@ -423,6 +428,7 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
   eo.seed = o.seed;
   eo.headless = o.headless;
   Engine engine(eo);
+  engine.log().setVerbose(o.verbose);
   engine.camera().screenWidth = static_cast<float>(o.screenWidth);
   engine.camera().screenHeight = static_cast<float>(o.screenHeight);
 
@@ -443,7 +449,8 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
   // What the save holds before the run: a script that fails mid-run says what changed.
   const std::vector<Entry> before = script ? progressStore().allEntries() : std::vector<Entry>{};
   if (!o.headless)
-    engine.setAudio(makeMixerAudio([&engine](const std::string& l) { engine.log().info(l); }));
+    engine.setAudio(
+        makeMixerAudio([&engine](const std::string& l) { engine.log().info(l); }, !o.verbose));
   applySoundSettings(engine);
 
   int startLevel = o.level;

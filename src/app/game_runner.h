@@ -31,6 +31,7 @@ struct RunOptions {
   std::string cloudUrl;  // --cloud-url: back up to this WebDAV folder
   bool noAds = false;    // --no-ads: the advertising is never ready
   bool version = false;
+  bool verbose = false;                  // --verbose: every log line on stderr, not only warnings
   std::string levelFile;                 // --level-file: play this level file
   std::vector<std::string> checkLevels;  // --check-level: check these level files, then exit
 };

@@ -61,6 +61,9 @@ void installGameLayers(Engine& engine) {
   for (std::string_view name : kUntouchedWhileDrawing) {
     engine.setLayerCollision(onDraw, engine.layerIndex(std::string(name)), false);
   }
+  // The drawing lesson's guide areas feel the pointer and nothing else.
+  const int guide = engine.layerIndex("Guide");
+  for (int i = 0; i < Engine::kLayerCount; ++i) engine.setLayerCollision(guide, i, i == onDraw);
 }
 
 void registerGameContent() {

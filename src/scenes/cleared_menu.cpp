@@ -26,9 +26,23 @@ constexpr int kDepth = 100;
 constexpr float kLeft = -370.0f;
 constexpr float kRight = 370.0f;
 
-// A label whose text starts at x (left) or ends at x (right).
+// A language that reads right to left sees the rows mirrored: captions on the right,
+// numbers on the left.
+bool mirrored() {
+  return localization().rightToLeft();
+}
+float side(float x) {
+  return mirrored() ? -x : x;
+}
+
+// A label whose text starts at x (left) or ends at x (right), both mirrored for a
+// right-to-left language.
 Label& edgeLabel(Engine& e, const std::string& name, GameObject* parent, float x, float y,
                  const std::string& text, float size, TextAlign align) {
+  if (mirrored() && align != TextAlign::Center) {
+    x = -x;
+    align = align == TextAlign::Left ? TextAlign::Right : TextAlign::Left;
+  }
   Label& l = makeLabel(e, name, parent, {0.0f, y}, text, size);
   l.align = align;
   l.size.x = 420.0f;
@@ -97,8 +111,8 @@ void buildClearedMenu(Engine& engine, LevelScene& scene) {
                       {"Pencil_UI", "Cleared_Pencil", "PencilSumLabel"}};
   float y = 440.0f;
   for (const Row& r : rows) {
-    makePicture(engine, std::string(r.label) + " Icon", &menu, {kLeft + 45.0f, y}, {90.0f, 90.0f},
-                r.icon)
+    makePicture(engine, std::string(r.label) + " Icon", &menu, {side(kLeft + 45.0f), y},
+                {90.0f, 90.0f}, r.icon)
         .depth = kDepth + 2;
     caption(engine, std::string(r.label) + " Caption", &menu, kLeft + 115.0f, y, r.term, 44.0f);
     score(engine, r.label, &menu, y, 52.0f);
@@ -145,7 +159,7 @@ void buildClearedMenu(Engine& engine, LevelScene& scene) {
 
   // The rewarded video: the button pulses while a video can be shown, and the
   // "x1.5" beside the result lights up once a video raised it.
-  Label& product = makeLabel(engine, "ProductLabel", &menu, {300.0f, -150.0f}, "x1.5", 56.0f);
+  Label& product = makeLabel(engine, "ProductLabel", &menu, {side(300.0f), -150.0f}, "x1.5", 56.0f);
   product.bold = true;
   product.color = kResult;
   product.color.a = 0.25f;

@@ -8,8 +8,8 @@ namespace wick {
 
 void buildLevelBackground(Engine& engine, LevelScene& /*scene*/) {
   GameObject& bg = engine.createObject("LevelBackground");
-  // Large enough for the tallest screen fit (camera size 6.3 on a 9:20 screen).
-  bg.addComponent<SpriteRenderer>("BGSkin01", Vec2{7.4f, 13.2f}).order = -100;
+  // Large enough for every screen fit: 7.5 wide on a 3:4 tablet, 13.2 high on 9:21.
+  bg.addComponent<SpriteRenderer>("BGSkin01", Vec2{8.0f, 14.2f}).order = -100;
   bg.addComponent<BackGroundTexture>();
 }
 

@@ -103,7 +103,7 @@ Vec2 fitted(const PrizeInfo& p, float box) {
 void buildTitleWorld(Engine& e) {
   // The chosen level background fills the view (a tall screen sees more of it).
   GameObject& bg = e.createObject("TitleBackground");
-  bg.addComponent<SpriteRenderer>("BGSkin01", Vec2{7.4f, 13.2f}).order = -100;
+  bg.addComponent<SpriteRenderer>("BGSkin01", Vec2{8.0f, 14.2f}).order = -100;
   bg.addComponent<BackGroundTexture>();
 
   // The decoration candle stands on the top edge of the menu frame; a fire ball

@@ -146,8 +146,6 @@ GameObject& buildGuidePicture(Engine& e) {
 // three and be inside one when the stroke ends.
 GameObject& buildGuideColliders(Engine& e) {
   const int guideLayer = e.layerIndex("Guide");
-  const int onDraw = e.layerIndex("OnDraw");
-  for (int i = 0; i < Engine::kLayerCount; ++i) e.setLayerCollision(guideLayer, i, i == onDraw);
   GameObject& group = e.createObject("DrawGuideCollider");
   const Vec2 d = kGuideTo - kGuideFrom;
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
@@ -199,6 +197,7 @@ void buildTutorialPanel(Engine& engine, LevelScene& scene) {
   replay.getComponent<SpriteWidget>()->depth = kDepth;
   replay.getComponent<Button>()->depth = kDepth;
   replay.getComponent<Button>()->pressedColor = {0.86f, 0.8f, 0.72f, 1.0f};
+  replay.addComponent<EdgeAnchor>(EdgeAnchor::Edge::Top, 880.0f);
   tp.Replay = &replay;
   tp.TutorialColliders = &buildCollidersFrame(engine, panel);
   tp.TutorialText = &buildTextBox(engine, panel, tp);

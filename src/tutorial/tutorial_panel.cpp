@@ -75,9 +75,24 @@ const TutorialStageRow kStages[] = {
      off},
 };
 
-void applyTo(GameObject* o, const StageObject& how, bool engineOn) {
+// The stage places are given for the 1080 x 1920 design screen. On another shape a
+// place on the tool bar moves with the bar (it keeps to the screen's bottom edge),
+// and any other place keeps to the point of the level it shows.
+constexpr float kToolBarTop = -576.0f;
+Vec2 onThisScreen(const Camera& cam, Vec2 design) {
+  if (design.y <= kToolBarTop) {
+    return {design.x, design.y - (cam.uiHeight() - Camera::kUiDesignHeight) * 0.5f};
+  }
+  return cam.screenToUi(cam.worldToScreen(design * (1.0f / WorldLock::kDesignPixelsPerUnit)));
+}
+
+// `onScreen`: the place is one of the overlay's own (UI, on the design screen);
+// otherwise it is local to a parent, or in world units, and taken as it is.
+void applyTo(GameObject* o, const StageObject& how, bool engineOn, bool onScreen = false) {
   if (!o) return;
-  if (how.at) o->setLocalPosition(*how.at);
+  if (how.at) {
+    o->setLocalPosition(onScreen ? onThisScreen(o->engine().camera(), *how.at) : *how.at);
+  }
   switch (how.show) {
     case StageShow::Leave:
       break;
@@ -157,9 +172,9 @@ void TutorialPanel::apply(const TutorialStageRow& row) {
   _Singleton& s = _Singleton::Instance();
   s.TutorialOn = row.tutorialOn;
   const bool engineOn = s.EngineSwitch;
-  applyTo(TouchiCon, row.touchIcon, engineOn);
-  applyTo(TutorialColliders, row.colliders, engineOn);
-  applyTo(TutorialText, row.text, engineOn);
+  applyTo(TouchiCon, row.touchIcon, engineOn, true);
+  applyTo(TutorialColliders, row.colliders, engineOn, true);
+  applyTo(TutorialText, row.text, engineOn, true);
   applyTo(NextSprite, row.next, engineOn);
   applyTo(HingeSprite, row.hinge, engineOn);
   applyTo(DrawGuide, row.guide, engineOn);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/save_store.h"
 #include "support/temp_dir.h"
 #include "support/wick_process.h"
 
@@ -101,6 +102,53 @@ TEST(CommandLine, AScriptThatFailsMidRunSaysWhereItStoppedAndWhatItSaved) {
   EXPECT_NE(r.err.find("no screenshot, record or summary written"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(shot));
   EXPECT_EQ(r.out, "");
+}
+
+TEST(CommandLine, StderrCarriesOnlyWarningsUnlessVerbose) {
+  TempDir d;
+  const std::string args = "--headless --frames 30 --save-dir " + d.path().string();
+  // Title and level, where the stand-ins for sign-in, cloud and ads used to chatter.
+  for (const std::string& start : {std::string(), std::string(" --level 1")}) {
+    const WickRun quiet = runWick(args + start);
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_EQ(quiet.err, "") << start;
+    const WickRun verbose = runWick(args + start + " --verbose");
+    EXPECT_EQ(verbose.code, 0);
+    EXPECT_NE(verbose.err.find("wick: ---- wick run started"), std::string::npos) << verbose.err;
+  }
+  // Every line still reaches the log files (the first, quiet title run is the oldest).
+  std::ifstream log(d.path() / "wick.log.3");
+  const std::string text(std::istreambuf_iterator<char>(log), {});
+  EXPECT_NE(text.find("---- wick run started"), std::string::npos);
+  EXPECT_NE(text.find("Sign-In Successfully"), std::string::npos);
+}
+
+TEST(CommandLine, PrintSaveShowsKeysThatAreNotUtf8Escaped) {
+  TempDir d;
+  {
+    SaveStore store = SaveStore::open(d.path(), [](const std::string&) {});
+    store.saveInt("currentLevel", 4);
+    store.saveInt("bad\xff\xfekey", 9);
+  }
+  const WickRun r = runWick("--print-save --save-dir " + d.path().string());
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["currentLevel"]["value"], 4);
+  EXPECT_EQ(j["bad\\xff\\xfekey"]["value"], 9) << r.out;
+}
+
+TEST(CommandLine, TheVersionIsPrintedAndMarksEveryRunInTheLog) {
+  const WickRun version = runWick("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "wick " WICK_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+  TempDir d;
+  ASSERT_EQ(runWick("--headless --frames 1 --save-dir " + d.path().string()).code, 0);
+  std::ifstream log(d.path() / "wick.log");
+  std::string first;
+  std::getline(log, first);
+  EXPECT_NE(first.find("---- wick run started (version " WICK_VERSION ", pid "), std::string::npos)
+      << first;
 }
 
 }  // namespace

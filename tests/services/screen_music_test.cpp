@@ -196,6 +196,10 @@ TEST(ScreenFit, EveryShapeShowsTheHudAtItsEdgesAndTheWholePlayField) {
       EXPECT_GE(fieldTopLeft.y, rowBottom - 1.0f) << "the top row covers the field on " << what;
       const float trayTop = cam.uiToScreen(g.object("ToolBarEdge").position()).y;
       EXPECT_LE(fieldBottomRight.y, trayTop + 1.0f) << "the tool bar covers the field on " << what;
+      // The paper behind the level fills the view.
+      const Vec2 paper = g.component<SpriteRenderer>("LevelBackground").size;
+      EXPECT_GE(paper.y * 0.5f, cam.orthographicSize) << what;
+      EXPECT_GE(paper.x * 0.5f, cam.orthographicSize * shape.x / shape.y) << what;
       // The pencil's tool-bar line follows the bar.
       EXPECT_NEAR(cam.worldToScreen(g.object("MenuAxis").position()).y, trayTop, 1.0f) << what;
 
@@ -209,6 +213,28 @@ TEST(ScreenFit, EveryShapeShowsTheHudAtItsEdgesAndTheWholePlayField) {
       EXPECT_NEAR(at.x, expected.x, 1.0f) << what;
       EXPECT_NEAR(at.y, expected.y, 1.0f) << what;
     }
+  }
+}
+
+TEST(ScreenFit, TheLessonPointsAtTheToolButtonOnEveryShape) {
+  for (const Vec2 shape : kShapes) {
+    TitleGame g;
+    Camera& cam = g.engine.camera();
+    cam.screenWidth = shape.x;
+    cam.screenHeight = shape.y;
+    g.record().currentLevel = 1;
+    g.engine.loadSceneNow(kLevelScene);
+    g.frames(2);
+    g.record().TutorialStage = 2;  // the stage that points at the breaker
+    g.frames(2);
+    ASSERT_TRUE(g.shown("TouchiCon")) << shape.y;
+    const Vec2 hand = cam.uiToScreen(g.object("TouchiCon").position());
+    const Vec2 breaker = cam.uiToScreen(g.object("BreakerButton").position());
+    EXPECT_NEAR(hand.x, breaker.x, 1.0f) << shape.x << "x" << shape.y;
+    EXPECT_NEAR(hand.y, breaker.y, 1.0f) << shape.x << "x" << shape.y;
+    const Box replay = screenBox(g.engine, g.component<Button>("TutorialReplayButton"));
+    const Box hudReplay = screenBox(g.engine, g.component<Button>("ReplayButton"));
+    EXPECT_NEAR(replay.top, hudReplay.top, 1.0f) << "the lesson's replay covers the HUD's";
   }
 }
 

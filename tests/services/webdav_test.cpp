@@ -236,6 +236,24 @@ TEST(WebDav, ABackupRestoresOnAFreshInstallAndTheServerGoingDownChangesNothing) 
   EXPECT_FALSE(reports.back()) << "the failed backup is reported as such";
 }
 
+TEST(WebDav, ABackupMadeJustBeforeQuittingStillReachesTheServer) {
+  START_SERVER(server);
+  TempDir keys{"wick-dav-login"};
+  Engine engine;
+  engine.log().setQuiet(true);
+  WebDavOptions o;
+  o.url = server.url();
+  o.caFile = server.ca();
+  o.login = WebDavLogin{"wick", "s3cret-pw"};
+  {
+    WebDavCloudStore store(engine, o);
+    store.setString("kKeySingleton", "last words");
+  }  // the game quits at once
+  std::ifstream in(server.root() / "wick" / "kKeySingleton");
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(text, "last words");
+}
+
 TEST(WebDav, AWrongLoginFailsWithoutShowingIt) {
   START_SERVER(server);
   TempDir keys{"wick-dav-login"};

@@ -162,6 +162,25 @@ TEST_F(LessonTest, EveryStageAppliesItsObjectsPlacesAndToolHold) {
   }
 }
 
+// In a right-to-left language the lesson reads in Hebrew and the cleared menu's rows
+// are mirrored: captions on the right, numbers on the left.
+TEST_F(LessonTest, HebrewLessonsAndAMirroredClearedMenu) {
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(
+      localization().setLanguage("he", [&](const std::string& w) { warnings.push_back(w); }));
+  start(1);
+  EXPECT_TRUE(hasRightToLeft(labelText()));
+  EXPECT_EQ(labelText(), turnForDisplay(localization().translate("Tutorial01Stage00")));
+  EXPECT_GT(obj("BreakerSumLabel Caption")->position().x, 0.0f);
+  EXPECT_LT(obj("BreakerSumLabel")->position().x, 0.0f);
+  EXPECT_EQ(obj("BreakerSumLabel")->getComponent<Label>()->align, TextAlign::Left);
+  ASSERT_TRUE(localization().setLanguage("en", [](const std::string&) {}));
+  start(1);
+  EXPECT_LT(obj("BreakerSumLabel Caption")->position().x, 0.0f);
+  EXPECT_GT(obj("BreakerSumLabel")->position().x, 0.0f);
+  EXPECT_TRUE(warnings.empty());
+}
+
 TEST_F(LessonTest, StageRulesThatCarryWeight) {
   struct Case {
     const char* what;

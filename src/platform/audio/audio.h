@@ -61,8 +61,10 @@ std::unique_ptr<AudioBackend> makeSilentAudio(AudioLog log = {});
 // SDL_mixer on the sound device. Builds the sound effects before it returns (~30 ms) and the
 // music on worker threads (~250 ms, a track's first play waits for it). When SDL audio or the
 // mixer cannot open, logs one line and returns the silent backend instead. Never throws. Only
-// one mixer backend may be open at a time (a second one falls back to silent).
-std::unique_ptr<AudioBackend> makeMixerAudio(AudioLog log);
+// one mixer backend may be open at a time (a second one falls back to silent). With
+// quietDriver, what the sound driver libraries print to stderr while the device opens is
+// dropped.
+std::unique_ptr<AudioBackend> makeMixerAudio(AudioLog log, bool quietDriver = true);
 
 // How one clip is made: its name, exact length and the function that synthesizes it
 // (interleaved 16-bit stereo at kAudioSampleRate, exactly `seconds` long, deterministic).

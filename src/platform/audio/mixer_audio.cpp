@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <future>
 #include <map>
 #include <system_error>
@@ -16,6 +19,37 @@ namespace {
 
 constexpr int kMixChannels = kAudioVoices;
 constexpr int kDeviceBufferFrames = 1024;
+
+// While it lives, stderr goes nowhere: the sound driver libraries print their own
+// complaints (eight lines when there is no sound card) straight to it.
+class QuietStderr {
+ public:
+  explicit QuietStderr(bool quiet) {
+    if (!quiet) return;
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0 || ::dup2(null, STDERR_FILENO) < 0) {
+      if (null >= 0) ::close(null);
+      restore();
+      return;
+    }
+    ::close(null);
+  }
+  ~QuietStderr() { restore(); }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+};
 
 // ---- SDL resources ----
 
@@ -69,19 +103,22 @@ struct Sound {
 
 class MixerAudio final : public AudioBackend {
  public:
-  explicit MixerAudio(AudioLog log) : unknown_(std::move(log)) {
+  MixerAudio(AudioLog log, bool quietDriver) : unknown_(std::move(log)) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
       failure_ = "the mixer is already open elsewhere";
       return;
     }
-    subsystem_ = std::make_unique<AudioSubsystem>();
+    {
+      const QuietStderr hush(quietDriver);
+      subsystem_ = std::make_unique<AudioSubsystem>();
+      if (subsystem_->ok()) device_ = std::make_unique<MixerDevice>();
+    }
     if (!subsystem_->ok()) {
       failure_ = std::string("SDL audio: ") + SDL_GetError();
       return;
     }
-    device_ = std::make_unique<MixerDevice>();
     if (!device_->ok()) {
       failure_ = std::string("Mix_OpenAudioDevice: ") + Mix_GetError();
       return;
@@ -252,8 +289,8 @@ class MixerAudio final : public AudioBackend {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> makeMixerAudio(AudioLog log) {
-  auto mixer = std::make_unique<MixerAudio>(log);
+std::unique_ptr<AudioBackend> makeMixerAudio(AudioLog log, bool quietDriver) {
+  auto mixer = std::make_unique<MixerAudio>(log, quietDriver);
   if (mixer->failure().empty()) return mixer;
   if (log) log("audio: no sound device (" + mixer->failure() + "); playing silent");
   mixer.reset();

@@ -27,7 +27,6 @@ void RestKeeper::afterStep(b2World& world, float dt,
   if (still_.size() < slots) still_.resize(slots);
   parent_.resize(std::max<std::size_t>(parent_.size(), slots));
   groupBlocked_.assign(parent_.size(), 0);
-  groupStill_.assign(parent_.size(), 1e30f);
   for (b2Body* b : awake_) {
     const std::uint32_t i = slot(*b);
     parent_[i] = i;
@@ -82,18 +81,31 @@ void RestKeeper::afterStep(b2World& world, float dt,
       if (movingKinematic || sleepingDynamic) groupBlocked_[find(slot(*self))] = 1;
     }
   }
+  groupSize_.assign(parent_.size(), 0);
+  groupRestless_.assign(parent_.size(), 0);
   for (b2Body* b : awake_) {
     const std::uint32_t i = slot(*b);
     const std::uint32_t r = find(i);
     if (!mayRest(*b) || !b->IsSleepingAllowed()) groupBlocked_[r] = 1;
-    // Creeping for kTimeToSettle counts as still for kTimeToRest.
-    const float settled = still_[i].slow >= kTimeToSettle ? kTimeToRest : 0.0f;
-    groupStill_[r] = std::min(groupStill_[r], std::max(still_[i].seconds, settled));
+    ++groupSize_[r];
+    // Creeping for kTimeToSettle counts as still.
+    const bool still = still_[i].seconds >= kTimeToRest || still_[i].slow >= kTimeToSettle;
+    if (still) continue;
+    ++groupRestless_[r];
+    // In a big heap a few strays may still drift, slowly; anything faster keeps it awake.
+    const b2Vec2 v = b->GetLinearVelocity();
+    const float w = b->GetAngularVelocity();
+    if (v.LengthSquared() > kStraySpeed * kStraySpeed || w * w > kStraySpin * kStraySpin) {
+      groupBlocked_[r] = 1;
+    }
   }
   for (b2Body* b : awake_) {
     const std::uint32_t i = slot(*b);
     const std::uint32_t r = find(i);
-    if (groupBlocked_[r] || groupStill_[r] < kTimeToRest) continue;
+    const bool settled =
+        groupRestless_[r] == 0 ||
+        (groupSize_[r] >= kBigHeap && groupRestless_[r] * kStrayShare <= groupSize_[r]);
+    if (groupBlocked_[r] || !settled) continue;
     b->SetAwake(false);
     still_[i] = {};
   }

@@ -26,6 +26,13 @@ class RestKeeper {
   static constexpr float kStillSpeed = 0.05f;
   static constexpr float kStillSpin = 0.1f;
   static constexpr float kTimeToSettle = 1.0f;
+  // A group of at least kBigHeap bodies rests when all but one in kStrayShare are still and
+  // those strays drift slower than kStraySpeed and kStraySpin: a big heap never stops
+  // creeping somewhere inside.
+  static constexpr std::uint32_t kBigHeap = 20;
+  static constexpr std::uint32_t kStrayShare = 20;
+  static constexpr float kStraySpeed = 0.1f;
+  static constexpr float kStraySpin = 0.2f;
 
   // Called after each step. `mayRest` says whether a body may ever be put to sleep by this
   // rule (not one the caller keeps awake, drives with a torque or pulls with a joint);
@@ -42,10 +49,11 @@ class RestKeeper {
     b2Vec2 anchor{0, 0};
     float angle = 0;
   };
-  std::vector<Still> still_;                // per body slot
-  std::vector<std::uint32_t> parent_;       // union-find over body slots
-  std::vector<std::uint8_t> groupBlocked_;  // a member that must stay awake
-  std::vector<float> groupStill_;           // the least still time of the group
+  std::vector<Still> still_;                  // per body slot
+  std::vector<std::uint32_t> parent_;         // union-find over body slots
+  std::vector<std::uint8_t> groupBlocked_;    // a member that must stay awake
+  std::vector<std::uint32_t> groupSize_;      // awake members of each group
+  std::vector<std::uint32_t> groupRestless_;  // members not still yet
   std::vector<b2Body*> awake_;
 };
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -155,7 +156,12 @@ WebDavCloudStore::WebDavCloudStore(Engine& engine, WebDavOptions options, std::s
 
 WebDavCloudStore::~WebDavCloudStore() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // A backup made just before quitting still reaches the server: queued writes get
+    // a few seconds to finish; a fetch is not waited for.
+    std::unique_lock<std::mutex> lock(mutex_);
+    std::erase_if(jobs_, [](const Job& j) { return j.kind == Job::Kind::Pull; });
+    drained_.wait_for(lock, std::chrono::seconds(kQuitWaitSeconds),
+                      [this] { return jobs_.empty() && running_ == 0; });
     stop_ = true;
     jobs_.clear();
   }
@@ -232,6 +238,7 @@ void WebDavCloudStore::run() {
     Done d = transfer(job);
     std::lock_guard<std::mutex> lock(mutex_);
     --running_;
+    drained_.notify_all();
     if (stop_) return;
     done_.push_back(std::move(d));
   }

@@ -94,6 +94,8 @@ class WebDavCloudStore : public CloudStore {
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable drained_;  // a transfer ended
+  static constexpr int kQuitWaitSeconds = 5;
   std::deque<Job> jobs_;
   std::deque<Done> done_;
   int running_ = 0;

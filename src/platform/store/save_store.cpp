@@ -343,6 +343,26 @@ fs::path asideName(const fs::path& file) {
   return candidate;
 }
 
+// What a path is when it exists and is not a regular file (symbolic links followed).
+const char* notAFile(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st) || fs::is_regular_file(st)) return nullptr;
+  switch (st.type()) {
+    case fs::file_type::directory:
+      return "a directory";
+    case fs::file_type::fifo:
+      return "a pipe";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return "a device";
+    default:
+      return "something else";
+  }
+}
+
 // Moves the damaged file (and its log files, which belong to it) aside; never deletes them.
 bool setAside(const fs::path& file, const fs::path& aside, std::string& why) {
   std::error_code ec;
@@ -475,6 +495,18 @@ struct SaveStore::Impl {
     }
     const fs::path path = dir / kFileName;
     std::string why;
+    // A pipe, socket or device under the save's name would block the open or be no save
+    // at all: it is moved aside unopened (a rename never opens it).
+    if (const char* kind = notAFile(path)) {
+      const fs::path aside = asideName(path);
+      if (!setAside(path, aside, why)) {
+        openMemory("save file " + path.string() + " is " + kind + ", not a file, and cannot be " +
+                   "moved aside (" + why + ")");
+        return;
+      }
+      say("save store: save file " + path.string() + " is " + kind + ", not a file; moved it to " +
+          aside.string() + " and started an empty save");
+    }
     Attempt attempt = openDatabase(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true);
     if (attempt.outcome == Outcome::Damaged) {
       const std::string damage = attempt.why;
@@ -519,6 +551,36 @@ struct SaveStore::Impl {
       return;
     }
     openMemory("cannot use save file " + path.string() + " (" + attempt.why + ")");
+  }
+
+  // A look that changes nothing: no file or table is created, nothing is moved aside.
+  void openDirForReading(const fs::path& dir) {
+    const fs::path path = dir / kFileName;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+      openMemory("");
+      return;
+    }
+    if (const char* kind = notAFile(path)) {
+      openMemory("save file " + path.string() + " is " + kind + ", not a file; nothing read");
+      return;
+    }
+    // With its write-ahead log beside it the log holds saves too; without one the file
+    // holds everything and is read as it lies, so that no log file gets created.
+    const bool hasLog = fs::exists(path.string() + "-wal", ec);
+    std::string why;
+    Attempt reader = openDatabase(fileUri(path, hasLog ? "mode=ro" : "immutable=1"),
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false);
+    if (reader.outcome == Outcome::Ok && adopt(std::move(reader.db), Mode::ReadOnly, path, why)) {
+      return;
+    }
+    if (reader.outcome == Outcome::Unusable &&
+        reader.why == "the file is empty and cannot be written") {
+      openMemory("");  // an empty file holds no keys yet
+      return;
+    }
+    openMemory("save file " + path.string() + " cannot be read (" +
+               (reader.why.empty() ? why : reader.why) + "); left as it is");
   }
 
   bool saveBytes(const std::string& key, Kind kind, const std::string& bytes) {
@@ -738,6 +800,13 @@ SaveStore SaveStore::open(const fs::path& dir, LogSink log) {
   auto impl = std::make_unique<Impl>();
   impl->log = std::move(log);
   impl->openDir(dir);
+  return SaveStore(std::move(impl));
+}
+
+SaveStore SaveStore::openForReading(const fs::path& dir, LogSink log) {
+  auto impl = std::make_unique<Impl>();
+  impl->log = std::move(log);
+  impl->openDirForReading(dir);
   return SaveStore(std::move(impl));
 }
 

@@ -58,6 +58,10 @@ class SaveStore {
   // cannot be used it is set aside or the store falls back to memory, with one log line.
   static SaveStore open(const std::filesystem::path& dir, LogSink log = logToStderr);
 
+  // Reads `dir/save.db` without changing anything: no file, folder or table is created
+  // and a damaged or odd file stays where it is (one log line). Saves never reach the file.
+  static SaveStore openForReading(const std::filesystem::path& dir, LogSink log = logToStderr);
+
   // A store that lives in memory only (tools and tests).
   static SaveStore openInMemory(LogSink log = logToStderr);
 
