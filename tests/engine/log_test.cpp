@@ -105,10 +105,9 @@ TEST(LogFile, LinesKeepTheirOrderAndAWarningReachesTheDiskWhileTheRunGoesOn) {
 }
 
 TEST(LogFile, ExitDrainsTheLinesStillQueued) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::TempDir d;
   const auto file = d.path() / "wick.log";
-  constexpr int kLines = 3000;
+  constexpr int kLines = 20000;
   // The log is alive when the process exits (as when exit() is called from deep in a
   // run): every line logged before is still in the file.
   EXPECT_EXIT(
