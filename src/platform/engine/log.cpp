@@ -78,7 +78,7 @@ void Log::warn(const std::string& line) {
   write("warning: " + line, true);
 }
 
-void Log::setFile(const std::filesystem::path& path) {
+void Log::setFile(const std::filesystem::path& path, const std::string& version) {
   stopWriter();
   // The runs before this one move up a number; the oldest kept one goes.
   std::error_code ec;
@@ -99,7 +99,9 @@ void Log::setFile(const std::filesystem::path& path) {
     stopping_ = false;
   }
   writer_ = std::thread([this] { writerLoop(); });
-  write("---- wick run started (pid " + std::to_string(::getpid()) + ") ----", false);
+  const std::string release = version.empty() ? "" : "version " + version + ", ";
+  write("---- wick run started (" + release + "pid " + std::to_string(::getpid()) + ") ----",
+        false);
 }
 
 void Log::flush() {
