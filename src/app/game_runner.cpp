@@ -233,7 +233,7 @@ void setUpGameEngine(Engine& engine, const std::filesystem::path& saveDir,
   registerGameContent();
   std::error_code ec;
   std::filesystem::create_directories(saveDir, ec);
-  engine.log().setFile(saveDir / "wick.log");
+  engine.log().setFile(saveDir / "wick.log", WICK_VERSION);
   installSettings(engine, saveDir);
   auto store = std::make_shared<SaveStore>(
       SaveStore::open(saveDir, [&engine](const std::string& line) { engine.log().warn(line); }));

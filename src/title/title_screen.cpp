@@ -223,11 +223,11 @@ void TitleLevelNumber::onFrame() {
 }
 
 std::string ConfirmQuestion::DtoC_confirmKey() const {
-  return localization().translate("DtoC_Confirm");
+  return localization().display("DtoC_Confirm");
 }
 
 std::string ConfirmQuestion::CtoD_confirmKey() const {
-  return localization().translate("CtoD_Confirm");
+  return localization().display("CtoD_Confirm");
 }
 
 void ConfirmQuestion::onFrame() {

@@ -276,8 +276,10 @@ TEST(ContactSheetTest, AllSpritesOnOneSheet) {
                      {0.1f, 0.08f, 0.06f, 1});
     ++i;
   }
+  // In the folder the test runs in (the build folder under ctest): a fixed name in the
+  // shared temporary folder raced with other builds' runs of this test.
   const std::string path =
-      (std::filesystem::temp_directory_path() / "wick_art_contact_sheet.png").string();
+      (std::filesystem::current_path() / "wick_art_contact_sheet.png").string();
   ASSERT_TRUE(canvas->savePng(path));
   SDL_Surface* back = IMG_Load(path.c_str());
   ASSERT_NE(back, nullptr) << IMG_GetError();

@@ -137,5 +137,19 @@ TEST(CommandLine, PrintSaveShowsKeysThatAreNotUtf8Escaped) {
   EXPECT_EQ(j["bad\\xff\\xfekey"]["value"], 9) << r.out;
 }
 
+TEST(CommandLine, TheVersionIsPrintedAndMarksEveryRunInTheLog) {
+  const WickRun version = runWick("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "wick " WICK_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+  TempDir d;
+  ASSERT_EQ(runWick("--headless --frames 1 --save-dir " + d.path().string()).code, 0);
+  std::ifstream log(d.path() / "wick.log");
+  std::string first;
+  std::getline(log, first);
+  EXPECT_NE(first.find("---- wick run started (version " WICK_VERSION ", pid "), std::string::npos)
+      << first;
+}
+
 }  // namespace
 }  // namespace wick::testing

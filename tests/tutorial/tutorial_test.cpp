@@ -2,8 +2,12 @@
 // fresh save, and the stage rules that carry weight (held stages, skipped stages,
 // the drawing exercise's reset, the engine switch's hand, stages no lesson has).
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "../game/game_fixture.h"
 #include "level/drawing_tool.h"
+#include "level/level_loader.h"
 #include "platform/services/localization.h"
 #include "platform/ui/widgets.h"
 #include "tutorial/tutorial_panel.h"
@@ -176,6 +181,38 @@ TEST_F(LessonTest, HebrewLessonsAndAMirroredClearedMenu) {
   EXPECT_TRUE(warnings.empty());
 }
 
+// On a save where the lesson is done, each lesson level plays without it: its
+// solution, less the lesson's next-button taps, still lights the candle, the overlay
+// never shows and the tools are never held back. Level 41's lesson runs every time,
+// so its whole solution plays on such a save too.
+TEST_F(LessonTest, SolutionsClearOnASaveWhereTheLessonIsDone) {
+  for (int level : {1, 11, 21, 41}) {
+    record().TutorialOnce = {true, true, true};
+    setFlagAt(record().LevelCleared, level, true);
+    std::string error;
+    auto script = InputScript::load(
+        assetDir() / "solutions" / ("level_" + twoDigits(level) + ".json"), &error);
+    ASSERT_TRUE(script) << error;
+    if (level != 41) {
+      std::erase_if(script->events, [](const ScriptEvent& e) {
+        return e.type == ScriptEvent::Type::Tap && e.target == "NextSprite";
+      });
+    }
+    start(level);
+    ScriptPlayer player(*script);
+    bool overlay = false, held = false;
+    for (int f = 0; f < 700 && !record().GameCleared; ++f) {
+      engine.runFrame(1.0f / 60.0f, player.inputFor(f, engine, &error));
+      ASSERT_TRUE(error.empty()) << "level " << level << ": " << error;
+      overlay = overlay || (level != 41 && shown("TutorialText"));
+      held = held || (level != 41 && record().TutorialOn);
+    }
+    EXPECT_TRUE(record().GameCleared) << "level " << level;
+    EXPECT_FALSE(overlay) << "level " << level;
+    EXPECT_FALSE(held) << "level " << level;
+  }
+}
+
 TEST_F(LessonTest, StageRulesThatCarryWeight) {
   struct Case {
     const char* what;
@@ -328,27 +365,53 @@ TEST_F(LessonTest, DrawingAlongTheGuide) {
   EXPECT_LT(record().PencilRemnants, 30.0f);
 }
 
-// ---- The lesson levels 21 and 41 ----
+// ---- No single action clears a level from 11 on ----
+
+// The level files from 11 on that the game ships.
+std::vector<int> levelsFromEleven() {
+  std::vector<int> levels;
+  for (int n = 11; n <= 80; ++n) {
+    const std::string name =
+        std::string("level_") + (n < 10 ? "0" : "") + std::to_string(n) + ".json";
+    if (std::filesystem::exists(std::filesystem::path(WICK_SOURCE_DIR) / "assets" / "levels" /
+                                name))
+      levels.push_back(n);
+  }
+  return levels;
+}
+
+// Under the sanitizers the search tries every fourth action of the same seeded list.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSearchStride = 4;
+#else
+constexpr int kSearchStride = 1;
+#endif
 
 // One attempt at a level on a save where its lesson is done (level 41's always runs:
-// its next button is pressed first), with one action, then five seconds.
-class LessonLevelSearch : public GameTest {
+// its next button is pressed first): `wait` frames of nothing, one action, then the
+// fuse and six seconds more.
+class SingleActionSearch : public GameTest, public ::testing::WithParamInterface<int> {
  protected:
-  bool clearsWith(int level, const std::function<void()>& action) {
+  bool clearsWith(int level, const std::function<void()>& action, int wait = 0) {
     record().TutorialOnce = {true, true, true};
     record().GameCleared = false;
     loadLevel(level);
     frames(2);
     if (level == 41) tap("NextSprite");
-    frames(2);
+    frames(2 + wait);
     action();
-    for (int i = 0; i < 300 && !record().GameCleared; ++i) frames(1);
+    const int after = static_cast<int>(60.0f * (fuse + 6.0f));
+    for (int i = 0; i < after && !record().GameCleared; ++i) frames(1);
     return record().GameCleared;
   }
   void touch(Vec2 world, bool began, bool ended) {
     InputState in;
     in.touch = {began, true, ended, engine.camera().worldToScreen(world)};
     engine.runFrame(1.0f / 60.0f, in);
+  }
+  void tapAt(Vec2 world) {
+    touch(world, true, false);
+    touch(world, false, true);
   }
   void stroke(Vec2 from, Vec2 to) {
     touch(from, true, false);
@@ -357,79 +420,122 @@ class LessonLevelSearch : public GameTest {
     for (int i = 0; i < 6; ++i) touch(to, false, false);
     touch(to, false, true);
   }
+  float fuse = 3.0f;
 };
 
-TEST_F(LessonLevelSearch, NoSingleActionClearsLevels21And41) {
-  std::mt19937 rng(21041);
-  std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-2.9f, 4.3f), turn(0.0f, 3.14159f),
-      length(0.4f, 2.4f);
-  // The search can clear a level: two actions do.
+class LessonLevelSearch : public SingleActionSearch {};
+
+TEST_F(LessonLevelSearch, TwoActionsClearLevels21And41WhereOneNeverDoes) {
+  // The search's own moves can clear a level: two of them do.
   ASSERT_TRUE(clearsWith(41, [&] {
     tap("EngineSwitch");
     frames(170);
     tap("BreakerButton");
-    touch({1.96f, 0.9f}, true, false);
-    touch({1.96f, 0.9f}, false, true);
+    tapAt({1.96f, 0.9f});
   }));
   ASSERT_TRUE(clearsWith(21, [&] {
     tap("PencilButton");
     stroke({-1.35f, 0.53f}, {1.02f, -0.47f});
     tap("BreakerButton");
-    touch({-0.05f, 3.0f}, true, false);
-    touch({-0.05f, 3.0f}, false, true);
+    tapAt({-0.05f, 3.0f});
   }));
-  for (int level : {21, 41}) {
-    // No input at all, for twenty seconds.
-    record().TutorialOnce = {true, true, true};
-    record().GameCleared = false;
-    loadLevel(level);
-    frames(1200);
-    EXPECT_FALSE(record().GameCleared) << "level " << level << " lit itself";
-    if (level == 41) {
-      EXPECT_FALSE(clearsWith(level, [&] { tap("EngineSwitch"); })) << "the switch alone";
-    }
-    for (GameObject* glass : [&] {
-           loadLevel(level);
-           frames(1);
-           return engine.findAllWithTag("Glass");
-         }()) {
-      const std::string name = glass->name;
-      const Vec2 at = glass->position();
-      for (Vec2 off :
-           {Vec2{0, 0}, Vec2{-0.3f, 0}, Vec2{0.3f, 0}, Vec2{0, 0.25f}, Vec2{0, -0.25f}}) {
-        EXPECT_FALSE(clearsWith(level,
-                                [&] {
-                                  tap("BreakerButton");
-                                  touch(at + off, true, false);
-                                  touch(at + off, false, true);
-                                }))
-            << "level " << level << ": breaking " << name;
+  EXPECT_FALSE(clearsWith(41, [&] { tap("EngineSwitch"); })) << "the switch alone";
+}
+
+TEST_P(SingleActionSearch, NoSingleActionClears) {
+  const int level = GetParam();
+  // No input at all, for twenty seconds.
+  record().TutorialOnce = {true, true, true};
+  record().GameCleared = false;
+  loadLevel(level);
+  frames(1);
+  std::string error;
+  const auto data = loadLevelFile(levelFilePath(level), level, &error);
+  ASSERT_TRUE(data) << error;
+  const ToolsSection tools = data->tools;
+  fuse = data->bomb.fuse;
+  std::vector<std::pair<std::string, Vec2>> glass;
+  for (GameObject* g : engine.findAllWithTag("Glass")) glass.emplace_back(g->name, g->position());
+  frames(1200);
+  EXPECT_FALSE(record().GameCleared) << "level " << level << " lit itself";
+
+  int tried = 0, index = 0;
+  // Every action is numbered; the sanitizer build runs every kSearchStride-th.
+  auto attempt = [&](const std::function<void()>& action, int wait, const std::string& what) {
+    if (index++ % kSearchStride != 0) return;
+    ++tried;
+    EXPECT_FALSE(clearsWith(level, action, wait)) << "level " << level << ": " << what;
+  };
+  auto at = [](Vec2 p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f, %.2f", static_cast<double>(p.x),
+                  static_cast<double>(p.y));
+    return std::string(text);
+  };
+
+  // Each glass piece broken at a few moments, at its middle and a little beside it.
+  if (tools.breaker > 0) {
+    for (const auto& [name, where] : glass) {
+      for (int wait : {0, 60, 180}) {
+        for (Vec2 off :
+             {Vec2{0, 0}, Vec2{-0.3f, 0}, Vec2{0.3f, 0}, Vec2{0, 0.06f}, Vec2{0, -0.06f}}) {
+          attempt(
+              [&] {
+                tap("BreakerButton");
+                tapAt(where + off);
+              },
+              wait,
+              "breaking " + name + " at " + at(where + off) + " after " + std::to_string(wait) +
+                  " frames");
+        }
       }
     }
-    for (int i = 0; i < 60; ++i) {
-      const Vec2 at{x(rng), y(rng)};
-      EXPECT_FALSE(clearsWith(level,
-                              [&] {
-                                tap("TimerBombButton");
-                                touch(at, true, false);
-                                touch(at, false, true);
-                              }))
-          << "level " << level << ": a bomb at " << at.x << ", " << at.y;
+  }
+  // A bomb at every point of a grid over the field, 0.3 apart; a second, coarser
+  // grid two seconds later.
+  if (tools.timerBombs > 0) {
+    for (int pass = 0; pass < 2; ++pass) {
+      const float step = pass == 0 ? 0.3f : 0.6f;
+      const int wait = pass == 0 ? 0 : 120;
+      for (float y = -2.9f; y <= 4.31f; y += step) {
+        for (float x = -2.6f; x <= 2.61f; x += step) {
+          const Vec2 p{x, y};
+          attempt(
+              [&] {
+                tap("TimerBombButton");
+                tapAt(p);
+              },
+              wait, "a bomb at " + at(p) + " after " + std::to_string(wait) + " frames");
+        }
+      }
     }
-    for (int i = 0; i < 60; ++i) {
+  }
+  // Seeded random straight strokes of every affordable length.
+  if (tools.ink >= 1) {
+    std::mt19937 rng(static_cast<unsigned>(1000 + level));
+    const float reach = std::min(static_cast<float>(tools.ink) / 10.0f, 3.0f);
+    std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-3.0f, 4.3f), turn(0.0f, 6.28318f),
+        length(0.2f, reach);
+    for (int i = 0; i < 300; ++i) {
       const Vec2 from{x(rng), y(rng)};
       const float a = turn(rng), l = length(rng);
       const Vec2 to = from + Vec2{std::cos(a), std::sin(a)} * l;
-      EXPECT_FALSE(clearsWith(level,
-                              [&] {
-                                tap("PencilButton");
-                                stroke(from, to);
-                              }))
-          << "level " << level << ": a stroke from " << from.x << ", " << from.y << " to " << to.x
-          << ", " << to.y;
+      attempt(
+          [&] {
+            tap("PencilButton");
+            stroke(from, to);
+          },
+          0, "a stroke from " + at(from) + " to " + at(to));
     }
   }
+  std::cout << "level " << level << ": tried " << tried << " single actions\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(LevelsFromEleven, SingleActionSearch,
+                         ::testing::ValuesIn(levelsFromEleven()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace wick::testing

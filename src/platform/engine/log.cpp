@@ -42,7 +42,7 @@ void Log::warn(const std::string& line) {
   write("warning: " + line, true);
 }
 
-void Log::setFile(const std::filesystem::path& path) {
+void Log::setFile(const std::filesystem::path& path, const std::string& version) {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   // The runs before this one move up a number; the oldest kept one goes.
@@ -58,7 +58,9 @@ void Log::setFile(const std::filesystem::path& path) {
     write("cannot open the log file " + path.string(), true);
     return;
   }
-  write("---- wick run started (pid " + std::to_string(::getpid()) + ") ----", false);
+  const std::string release = version.empty() ? "" : "version " + version + ", ";
+  write("---- wick run started (" + release + "pid " + std::to_string(::getpid()) + ") ----",
+        false);
 }
 
 bool Log::contains(const std::string& text) const {

@@ -25,8 +25,8 @@ class Log {
   void warn(const std::string& line);
   // Writes every line to this file from now on: the files of earlier runs move one
   // number up (path.1, path.2, ...; the oldest beyond kKeptRuns goes), and the new file
-  // starts with a run marker.
-  void setFile(const std::filesystem::path& path);
+  // starts with a run marker, which names `version` when one is given.
+  void setFile(const std::filesystem::path& path, const std::string& version = {});
   // Stops echoing to stderr (tests).
   void setQuiet(bool quiet) { quiet_ = quiet; }
   // Echoes every line to stderr, not only warnings.
