@@ -478,6 +478,23 @@ TEST_P(SingleActionSearch, NoSingleActionClears) {
       }
     }
   }
+  // Seeded random bombs between the grid's points, at random moments in the first
+  // three seconds.
+  if (tools.timerBombs > 0) {
+    std::mt19937 rng(static_cast<unsigned>(2000 + level));
+    std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-2.9f, 4.3f);
+    std::uniform_int_distribution<int> moment(0, 180);
+    for (int i = 0; i < 120; ++i) {
+      const Vec2 p{x(rng), y(rng)};
+      const int wait = moment(rng);
+      attempt(
+          [&] {
+            tap("TimerBombButton");
+            tapAt(p);
+          },
+          wait, "a bomb at " + at(p) + " after " + std::to_string(wait) + " frames");
+    }
+  }
   // Seeded random straight strokes of every affordable length.
   if (tools.ink >= 1) {
     std::mt19937 rng(static_cast<unsigned>(1000 + level));
