@@ -1,6 +1,7 @@
 // The lessons of levels 1, 11, 21 and 41: the stages as a player meets them on a
 // fresh save, and the stage rules that carry weight (held stages, skipped stages,
 // the drawing exercise's reset, the engine switch's hand, stages no lesson has).
+// Then the search that no single action clears a level from 11 on.
 
 #include <algorithm>
 #include <cmath>
@@ -501,8 +502,12 @@ TEST_P(SingleActionSearch, NoSingleActionClears) {
     const float reach = std::min(static_cast<float>(tools.ink) / 10.0f, 3.0f);
     std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-3.0f, 4.3f), turn(0.0f, 6.28318f),
         length(0.2f, reach);
+    // A third of them start within a unit of the ball, where a short stroke tips it.
+    const Vec2 ball = data->fireBall.at;
+    std::uniform_real_distribution<float> near(-1.0f, 1.0f);
     for (int i = 0; i < 300; ++i) {
-      const Vec2 from{x(rng), y(rng)};
+      Vec2 from{x(rng), y(rng)};
+      if (i % 3 == 0) from = Vec2{ball.x + near(rng), ball.y + near(rng)};
       const float a = turn(rng), l = length(rng);
       const Vec2 to = from + Vec2{std::cos(a), std::sin(a)} * l;
       attempt(
