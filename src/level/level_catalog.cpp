@@ -2,32 +2,37 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/text_file.h"
 
 namespace wick {
 
-LevelCatalog::Stamp LevelCatalog::stampOf(const std::filesystem::path& file) {
-  std::error_code ec;
-  Stamp s;
-  if (!std::filesystem::is_regular_file(file, ec)) return s;
-  s.exists = true;
-  s.time = std::filesystem::last_write_time(file, ec);
-  s.size = std::filesystem::file_size(file, ec);
-  return s;
-}
-
-const LevelCatalog::Cached& LevelCatalog::read(const std::filesystem::path& file,
-                                               int expectedLevel) {
-  const Stamp now = stampOf(file);
-  auto it = cache_.find(file.string());
-  if (it != cache_.end() && it->second.stamp == now) return it->second;
-  Cached c;
-  c.stamp = now;
-  c.data = loadLevelFile(file, expectedLevel, &c.error);
-  if (!c.data && now.exists && log_) log_(c.error);
-  return cache_[file.string()] = std::move(c);
+const LevelCatalog::Read& LevelCatalog::read(const std::filesystem::path& file, int expectedLevel) {
+  const std::string key = file.string();
+  if (auto it = seen_.find(key); it != seen_.end()) return *it->second;
+  // The readings for the whole run, by path, never replaced or removed (so a pointer
+  // to one stays good), and never destroyed (a catalog may outlive the statics).
+  static auto* mutex = new std::mutex;
+  static auto* byPath = new std::map<std::string, std::unique_ptr<const Read>>;
+  const Read* r = nullptr;
+  {
+    std::lock_guard lock(*mutex);
+    auto& slot = (*byPath)[key];
+    if (!slot) {
+      auto made = std::make_unique<Read>();
+      std::error_code ec;
+      made->exists = std::filesystem::is_regular_file(file, ec);
+      made->data = loadLevelFile(file, expectedLevel, &made->error);
+      slot = std::move(made);
+    }
+    r = slot.get();
+  }
+  // Each catalog names a file that is there but does not read once.
+  if (!r->data && r->exists && log_) log_(r->error);
+  seen_[key] = r;
+  return *r;
 }
 
 const LevelData* LevelCatalog::level(int number, std::string* error) {
@@ -38,7 +43,7 @@ const LevelData* LevelCatalog::level(int number, std::string* error) {
                std::to_string(kLastLevelNumber) + ")";
     return nullptr;
   }
-  const Cached& c = read(levelFilePath(number), number);
+  const Read& c = read(levelFilePath(number), number);
   if (!c.data && error) *error = c.error;
   return c.data ? &*c.data : nullptr;
 }

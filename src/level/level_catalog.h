@@ -28,7 +28,9 @@ class LevelCatalog {
 
   // What a level holds: the file played in its place, if any, else its shipped file.
   // Null when that file is missing or malformed; `error` then names the file and the
-  // field. Files are read again only when they change on disk.
+  // field. A shipped file is read once per run (by whichever catalog asks first) and
+  // its level kept: a later scene, or a later engine, asks no disk. A file played in
+  // place of a level is read again by its own watcher (reloadPlayedFileIfChanged).
   const LevelData* level(int number, std::string* error = nullptr);
   // A level can be played when its file reads cleanly.
   bool playable(int number);
@@ -58,22 +60,17 @@ class LevelCatalog {
   MenuItems menuItems();
 
  private:
-  struct Stamp {
-    std::filesystem::file_time_type time{};
-    uintmax_t size = 0;
+  // What one level file held when it was read.
+  struct Read {
     bool exists = false;
-    bool operator==(const Stamp&) const = default;
-  };
-  struct Cached {
-    Stamp stamp;
     std::optional<LevelData> data;
     std::string error;
   };
-  static Stamp stampOf(const std::filesystem::path& file);
-  const Cached& read(const std::filesystem::path& file, int expectedLevel);
+  const Read& read(const std::filesystem::path& file, int expectedLevel);
 
   std::function<void(const std::string&)> log_;
-  std::map<std::string, Cached> cache_;
+  // The files this catalog has asked for (the readings themselves are kept for the run).
+  std::map<std::string, const Read*> seen_;
   std::filesystem::path playedFile_;
   std::optional<LevelData> played_;
   std::string playedText_;     // the text the played data was read from

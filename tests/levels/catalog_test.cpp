@@ -1,5 +1,5 @@
 // The set of levels: which can be played, which comes next, what the allotment table
-// holds, a file played in place of a level, and files read again when they change.
+// holds, a file played in place of a level, and each shipped file read once per run.
 
 #include <gtest/gtest.h>
 
@@ -47,11 +47,23 @@ TEST(LevelCatalog, TheLevelsAreTheFilesThatRead) {
   EXPECT_EQ(table.row(4)->breaker + table.row(4)->timerbomb + table.row(4)->pencil, 0);
   EXPECT_EQ(table.row(4)->currentlevel, 4);
 
-  // A file mended on disk is read again.
+  // Each file is read once per run: what is kept serves this catalog and the next
+  // engine's, so that no scene (and no frame) asks the disk again. Files changed,
+  // added or removed during the run are seen by the next run.
   std::ofstream(levels / "level_04.json") << R"({"level": 4, "tools": {"ink": 120}, "pieces": []})";
-  ASSERT_TRUE(c.playable(4));
-  EXPECT_EQ(c.level(4)->tools.ink, 120);
-  EXPECT_EQ(c.levelAfter(3), 4);
+  std::ofstream(levels / "level_06.json") << R"({"level": 6, "pieces": []})";
+  std::filesystem::remove(levels / "level_05.json");
+  std::vector<std::string> saidLater;
+  LevelCatalog later([&](const std::string& line) { saidLater.push_back(line); });
+  for (LevelCatalog* k : {&c, &later}) {
+    EXPECT_EQ(k->playableLevels(), (std::vector<int>{1, 2, 3, 5}));
+    ASSERT_NE(k->level(5), nullptr);
+    EXPECT_EQ(k->level(5)->tools.ink, 30);
+    EXPECT_EQ(k->levelAfter(3), 0);
+  }
+  EXPECT_EQ(said.size(), 1u);
+  ASSERT_EQ(saidLater.size(), 1u) << "a new catalog still names the file that does not read";
+  EXPECT_EQ(saidLater[0], said[0]);
 }
 
 TEST(LevelCatalog, APlayedFileStandsInForItsLevelAndHasNoNext) {

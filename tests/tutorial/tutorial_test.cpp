@@ -182,6 +182,38 @@ TEST_F(LessonTest, HebrewLessonsAndAMirroredClearedMenu) {
   EXPECT_TRUE(warnings.empty());
 }
 
+// On a save where the lesson is done, each lesson level plays without it: its
+// solution, less the lesson's next-button taps, still lights the candle, the overlay
+// never shows and the tools are never held back. Level 41's lesson runs every time,
+// so its whole solution plays on such a save too.
+TEST_F(LessonTest, SolutionsClearOnASaveWhereTheLessonIsDone) {
+  for (int level : {1, 11, 21, 41}) {
+    record().TutorialOnce = {true, true, true};
+    setFlagAt(record().LevelCleared, level, true);
+    std::string error;
+    auto script = InputScript::load(
+        assetDir() / "solutions" / ("level_" + twoDigits(level) + ".json"), &error);
+    ASSERT_TRUE(script) << error;
+    if (level != 41) {
+      std::erase_if(script->events, [](const ScriptEvent& e) {
+        return e.type == ScriptEvent::Type::Tap && e.target == "NextSprite";
+      });
+    }
+    start(level);
+    ScriptPlayer player(*script);
+    bool overlay = false, held = false;
+    for (int f = 0; f < 700 && !record().GameCleared; ++f) {
+      engine.runFrame(1.0f / 60.0f, player.inputFor(f, engine, &error));
+      ASSERT_TRUE(error.empty()) << "level " << level << ": " << error;
+      overlay = overlay || (level != 41 && shown("TutorialText"));
+      held = held || (level != 41 && record().TutorialOn);
+    }
+    EXPECT_TRUE(record().GameCleared) << "level " << level;
+    EXPECT_FALSE(overlay) << "level " << level;
+    EXPECT_FALSE(held) << "level " << level;
+  }
+}
+
 TEST_F(LessonTest, StageRulesThatCarryWeight) {
   struct Case {
     const char* what;

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <set>
 #include <system_error>
 
 namespace wick {
@@ -28,10 +31,43 @@ std::filesystem::path numbered(const std::filesystem::path& path, int n) {
   return path.string() + "." + std::to_string(n);
 }
 
+// The logs alive, so that exit() drains them. Never destroyed: a log that is a static
+// object may go after the exit handlers have run.
+struct LiveLogs {
+  std::mutex mutex;
+  std::set<Log*> logs;
+};
+
+LiveLogs& liveLogs() {
+  static LiveLogs* live = [] {
+    auto* l = new LiveLogs;
+    std::atexit([] { Log::drainAll(); });
+    return l;
+  }();
+  return *live;
+}
+
 }  // namespace
 
+Log::Log() {
+  LiveLogs& live = liveLogs();
+  std::lock_guard lock(live.mutex);
+  live.logs.insert(this);
+}
+
 Log::~Log() {
-  if (file_) std::fclose(file_);
+  {
+    LiveLogs& live = liveLogs();
+    std::lock_guard lock(live.mutex);
+    live.logs.erase(this);
+  }
+  stopWriter();
+}
+
+void Log::drainAll() {
+  LiveLogs& live = liveLogs();
+  std::lock_guard lock(live.mutex);
+  for (Log* log : live.logs) log->stopWriter();
 }
 
 void Log::info(const std::string& line) {
@@ -43,8 +79,7 @@ void Log::warn(const std::string& line) {
 }
 
 void Log::setFile(const std::filesystem::path& path, const std::string& version) {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  stopWriter();
   // The runs before this one move up a number; the oldest kept one goes.
   std::error_code ec;
   std::filesystem::remove(numbered(path, kKeptRuns - 1), ec);
@@ -58,9 +93,21 @@ void Log::setFile(const std::filesystem::path& path, const std::string& version)
     write("cannot open the log file " + path.string(), true);
     return;
   }
+  {
+    std::lock_guard lock(mutex_);
+    running_ = true;
+    stopping_ = false;
+  }
+  writer_ = std::thread([this] { writerLoop(); });
   const std::string release = version.empty() ? "" : "version " + version + ", ";
   write("---- wick run started (" + release + "pid " + std::to_string(::getpid()) + ") ----",
         false);
+}
+
+void Log::flush() {
+  std::unique_lock lock(mutex_);
+  const uint64_t target = queued_;
+  written_.wait(lock, [&] { return done_ >= target || !running_; });
 }
 
 bool Log::contains(const std::string& text) const {
@@ -72,20 +119,68 @@ bool Log::contains(const std::string& text) const {
 
 void Log::write(const std::string& line, bool warning) {
   if (!quiet_ && (warning || verbose_)) std::fprintf(stderr, "wick: %s\n", line.c_str());
-  if (file_ && fileBytes_ < kMaxFileBytes) {
-    const std::string stamped = timestamp() + " " + line + "\n";
-    if (fileBytes_ + static_cast<long>(stamped.size()) > kMaxFileBytes) {
-      std::fprintf(file_, "%s the log of this run is full; later lines are not kept\n",
-                   timestamp().c_str());
-      fileBytes_ = kMaxFileBytes;
-    } else {
-      std::fputs(stamped.c_str(), file_);
-      fileBytes_ += static_cast<long>(stamped.size());
+  {
+    std::unique_lock lock(mutex_);
+    if (running_ && !stopping_) {
+      std::string stamped = timestamp() + " " + line + "\n";
+      room_.wait(lock, [&] { return queue_.size() < kMaxQueuedLines || stopping_; });
+      if (!stopping_) {
+        queue_.push_back(std::move(stamped));
+        ++queued_;
+        wake_.notify_one();
+      }
     }
-    std::fflush(file_);
   }
   recent_.push_back(line);
   if (recent_.size() > kKeep) recent_.pop_front();
+}
+
+void Log::writeToFile(const std::string& stamped) {
+  if (fileBytes_ >= kMaxFileBytes) return;
+  if (fileBytes_ + static_cast<long>(stamped.size()) > kMaxFileBytes) {
+    std::fprintf(file_, "%s the log of this run is full; later lines are not kept\n",
+                 timestamp().c_str());
+    fileBytes_ = kMaxFileBytes;
+  } else {
+    std::fputs(stamped.c_str(), file_);
+    fileBytes_ += static_cast<long>(stamped.size());
+  }
+}
+
+void Log::writerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) break;  // stopping, and everything is written
+    std::deque<std::string> batch;
+    batch.swap(queue_);
+    room_.notify_all();
+    lock.unlock();
+    for (const std::string& line : batch) writeToFile(line);
+    // Every batch is flushed: a warning is on disk as soon as the writer has seen it.
+    std::fflush(file_);
+    lock.lock();
+    done_ += batch.size();
+    written_.notify_all();
+  }
+}
+
+void Log::stopWriter() {
+  std::lock_guard stop(stopMutex_);
+  if (writer_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    room_.notify_all();
+    writer_.join();
+    std::lock_guard lock(mutex_);
+    running_ = false;
+    written_.notify_all();
+  }
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
 }
 
 }  // namespace wick
