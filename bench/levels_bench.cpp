@@ -9,14 +9,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/game_runner.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
-#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
@@ -43,7 +44,18 @@ struct Frames {
   // The frame the candle lights also writes the save; the worst of the others:
   double worstPlay = 0.0;
   double lighting = 0.0;
+  // The same frames in this thread's CPU time: what a frame costs without the time
+  // the thread waited for a core (on a loaded machine the wall clock's worst frame is
+  // mostly a scheduler tick).
+  double worstCpu = 0.0;
+  int worstCpuAt = -1;
 };
+
+double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // Plays the level's solution once in a fresh engine and times every frame.
 Frames playTimed(int level, const InputScript& script) {
@@ -66,9 +78,15 @@ Frames playTimed(int level, const InputScript& script) {
     for (int frame = 0; frame < frames; ++frame) {
       std::string error;
       const InputState input = player.inputFor(frame, engine, &error);
+      const double cpuStart = threadCpuSeconds();
       const auto start = Clock::now();
       engine.runFrame(1.0f / 60.0f, input);
       const double t = std::chrono::duration<double>(Clock::now() - start).count();
+      const double cpu = threadCpuSeconds() - cpuStart;
+      if (cpu > f.worstCpu) {
+        f.worstCpu = cpu;
+        f.worstCpuAt = frame;
+      }
       f.total += t;
       ++f.count;
       const bool lit = s.GameCleared && !wasLit;
@@ -103,14 +121,18 @@ void BM_SolutionWorstFrame(benchmark::State& state) {
     state.SkipWithError("no solution");
     return;
   }
-  double worst = 0.0, worstPlay = 0.0, lighting = 0.0, total = 0.0;
-  int count = 0, worstAt = -1;
+  double worst = 0.0, worstPlay = 0.0, lighting = 0.0, total = 0.0, worstCpu = 0.0;
+  int count = 0, worstAt = -1, worstCpuAt = -1;
   for (auto _ : state) {
     const Frames f = playTimed(level, *script);
     state.SetIterationTime(f.worst);
     if (f.worst > worst) {
       worst = f.worst;
       worstAt = f.worstAt;
+    }
+    if (f.worstCpu > worstCpu) {
+      worstCpu = f.worstCpu;
+      worstCpuAt = f.worstCpuAt;
     }
     worstPlay = std::max(worstPlay, f.worstPlay);
     lighting = std::max(lighting, f.lighting);
@@ -122,6 +144,8 @@ void BM_SolutionWorstFrame(benchmark::State& state) {
   state.counters["play_worst_ms"] = worstPlay * 1e3;
   state.counters["lighting_ms"] = lighting * 1e3;
   state.counters["mean_us"] = count ? total / count * 1e6 : 0.0;
+  state.counters["cpu_worst_ms"] = worstCpu * 1e3;
+  state.counters["cpu_worst_frame"] = worstCpuAt;
 }
 
 void levelsWithSolutions(benchmark::internal::Benchmark* b) {

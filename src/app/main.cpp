@@ -4,6 +4,24 @@
 
 #include "app/game_runner.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+namespace {
+
+// Under Xvfb the window draws through Mesa's software driver, which is unloaded at exit
+// before the leak check runs: the 112 bytes it leaves would then come from an unknown
+// module that no suppression can name. Held loaded to the end, it is named and suppressed.
+void keepSoftwareDriverLoaded() {
+  for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                             "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so"}) {
+    if (dlopen(driver, RTLD_LAZY | RTLD_NODELETE)) return;
+  }
+}
+
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
   std::string error;
   auto options = wick::parseArguments(argc, argv, &error);
@@ -11,6 +29,9 @@ int main(int argc, char** argv) {
     std::cerr << "wick: " << error << "\n";
     return 2;
   }
+#if defined(__SANITIZE_ADDRESS__)
+  if (!options->headless) keepSoftwareDriverLoaded();
+#endif
   return wick::runGame(*options, std::cout, std::cerr);
 }
 

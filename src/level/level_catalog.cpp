@@ -9,9 +9,11 @@
 
 namespace wick {
 
-const LevelCatalog::Read& LevelCatalog::read(const std::filesystem::path& file, int expectedLevel) {
+const LevelCatalog::Read& LevelCatalog::read(int number) {
+  // Asked again, a level costs no disk at all, not even finding the data folder.
+  if (auto it = seen_.find(number); it != seen_.end()) return *it->second;
+  const std::filesystem::path file = levelFilePath(number);
   const std::string key = file.string();
-  if (auto it = seen_.find(key); it != seen_.end()) return *it->second;
   // The readings for the whole run, by path, never replaced or removed (so a pointer
   // to one stays good), and never destroyed (a catalog may outlive the statics).
   static auto* mutex = new std::mutex;
@@ -24,14 +26,14 @@ const LevelCatalog::Read& LevelCatalog::read(const std::filesystem::path& file, 
       auto made = std::make_unique<Read>();
       std::error_code ec;
       made->exists = std::filesystem::is_regular_file(file, ec);
-      made->data = loadLevelFile(file, expectedLevel, &made->error);
+      made->data = loadLevelFile(file, number, &made->error);
       slot = std::move(made);
     }
     r = slot.get();
   }
   // Each catalog names a file that is there but does not read once.
   if (!r->data && r->exists && log_) log_(r->error);
-  seen_[key] = r;
+  seen_[number] = r;
   return *r;
 }
 
@@ -43,7 +45,7 @@ const LevelData* LevelCatalog::level(int number, std::string* error) {
                std::to_string(kLastLevelNumber) + ")";
     return nullptr;
   }
-  const Read& c = read(levelFilePath(number), number);
+  const Read& c = read(number);
   if (!c.data && error) *error = c.error;
   return c.data ? &*c.data : nullptr;
 }

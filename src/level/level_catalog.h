@@ -66,11 +66,12 @@ class LevelCatalog {
     std::optional<LevelData> data;
     std::string error;
   };
-  const Read& read(const std::filesystem::path& file, int expectedLevel);
+  const Read& read(int number);
 
   std::function<void(const std::string&)> log_;
-  // The files this catalog has asked for (the readings themselves are kept for the run).
-  std::map<std::string, const Read*> seen_;
+  // The levels this catalog has asked for, by number (the readings themselves are
+  // kept for the run, by path).
+  std::map<int, const Read*> seen_;
   std::filesystem::path playedFile_;
   std::optional<LevelData> played_;
   std::string playedText_;     // the text the played data was read from

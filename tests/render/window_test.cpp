@@ -106,11 +106,11 @@ TEST(WindowTest, RunsLevelOneUnderXvfbAndItsScreenshotShowsTheHud) {
     {"frame": 70, "tap": "TimerBombButton"},
     {"frame": 90, "tap": "BreakerButton"}]})";
   std::string out;
-  // The tests run with the dummy video driver; the window needs the real one.
-  // The X and GL drivers keep a few allocations to the end of the process: sanitizer
-  // builds check our leaks everywhere else.
+  // The tests run with the dummy video driver; the window needs the real one. In
+  // sanitizer builds the leak check runs too: what the X and GL drivers keep to the end
+  // is in the binary's suppressions, so the run must exit 0.
   const int code = run(
-      "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
+      "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 "
       "1280x1024x24' " WICK_BINARY " --level 1 --frames 120 --summary --script " +
           script.string() + " --save-dir " + dir.path().string() + " --screenshot " + shot.string(),
       &out);
