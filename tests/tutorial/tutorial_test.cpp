@@ -449,9 +449,7 @@ TEST_F(LessonLevelSearch, TwoActionsClearLevels21And41WhereOneNeverDoes) {
 // Levels still being built whose shortcut the search has found, with the action that
 // clears them. A level leaves this list once its shortcut is closed.
 const std::map<int, std::string>& openShortcuts() {
-  static const std::map<int, std::string> open = {
-      {22, "a stroke from -1.96, 2.53 to -1.07, 4.93"},
-  };
+  static const std::map<int, std::string> open = {};
   return open;
 }
 
