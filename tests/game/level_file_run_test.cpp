@@ -11,7 +11,7 @@
 #include "game_fixture.h"
 #include "level/level_catalog.h"
 #include "support/level_files.h"
-#include "support/run_wick.h"
+#include "support/wick_process.h"
 
 namespace wick::testing {
 namespace {

@@ -3,41 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "game_fixture.h"
+#include "support/wick_process.h"
 
 namespace wick::testing {
 namespace {
-
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the game binary with arguments (no shell involved in the game itself; the
-// test uses one to collect the streams).
-Result run(const std::string& args, const std::string& prefix = "") {
-  TempDir tmp;
-  const std::string errFile = (tmp.path() / "err.txt").string();
-  const std::string cmd = prefix + std::string(WICK_BINARY) + " " + args + " 2>" + errFile;
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream e(errFile);
-  r.err.assign(std::istreambuf_iterator<char>(e), {});
-  return r;
-}
 
 std::string writeFile(const TempDir& d, const std::string& name, const std::string& text) {
   const auto p = d.path() / name;
@@ -49,8 +23,8 @@ TEST(Runner, HeadlessLevelRunIsDeterministicAndTheBallFalls) {
   TempDir save;
   const std::string args =
       "--headless --level 1 --frames 120 --summary --save-dir " + save.path().string();
-  const Result a = run(args);
-  const Result b = run(args);
+  const WickRun a = runWick(args);
+  const WickRun b = runWick(args);
   ASSERT_EQ(a.code, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
   const auto j = nlohmann::json::parse(a.out);
@@ -95,7 +69,7 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo) {
        "NoSuchButton", false},
   };
   for (const auto& c : cases) {
-    const Result r = run(c.args + save);
+    const WickRun r = runWick(c.args + save);
     EXPECT_EQ(r.code, 2) << c.args;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " said: " << r.err;
     if (c.beforeRun) {
@@ -103,7 +77,7 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo) {
     }
   }
   // Nothing of these runs was saved.
-  const Result dump = run("--print-save" + save);
+  const WickRun dump = runWick("--print-save" + save);
   EXPECT_EQ(dump.out, "{}\n");
 }
 
@@ -113,12 +87,12 @@ TEST(Runner, ScriptedTapsAndThePrintedSave) {
       {"frame": 3, "tap": "PlayButton"},
       {"frame": 20, "tap": "PencilButton"}]})");
   const std::string save = " --save-dir " + d.path().string();
-  const Result r = run("--headless --frames 40 --summary --script " + script + save);
+  const WickRun r = runWick("--headless --frames 40 --summary --script " + script + save);
   ASSERT_EQ(r.code, 0) << r.err;
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["scene"], "Level");
   EXPECT_EQ(j["currentMenu"], "Pencil");
-  const Result dump = run("--print-save" + save);
+  const WickRun dump = runWick("--print-save" + save);
   const auto s = nlohmann::json::parse(dump.out);
   EXPECT_EQ(s["currentLevel"]["kind"], "int");
   EXPECT_EQ(s["currentLevel"]["value"], 1);
@@ -136,10 +110,10 @@ TEST(Runner, RecordedInputReplaysToTheSameEnd) {
       {"frame": 36, "touch": "up", "world": [0.3, 2.4]}]})");
   const std::string recorded = (d.path() / "recorded.json").string();
   const std::string common = "--headless --level 9 --frames 120 --summary --save-dir ";
-  const Result first =
-      run(common + (d.path() / "a").string() + " --script " + script + " --record " + recorded);
+  const WickRun first =
+      runWick(common + (d.path() / "a").string() + " --script " + script + " --record " + recorded);
   ASSERT_EQ(first.code, 0) << first.err;
-  const Result again = run(common + (d.path() / "b").string() + " --script " + recorded);
+  const WickRun again = runWick(common + (d.path() / "b").string() + " --script " + recorded);
   ASSERT_EQ(again.code, 0) << again.err;
   EXPECT_EQ(first.out, again.out);
   EXPECT_LT(nlohmann::json::parse(first.out)["PencilRemnants"].get<double>(), 30.0);
@@ -147,14 +121,14 @@ TEST(Runner, RecordedInputReplaysToTheSameEnd) {
 
 TEST(Runner, WithoutADisplayTheWindowAsksForHeadless) {
   TempDir d;
-  const Result r = run("--frames 1 --save-dir " + d.path().string() + " </dev/null",
-                       "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= ");
+  const WickRun r = runWick("--frames 1 --save-dir " + d.path().string() + " </dev/null",
+                            "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= ");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
 TEST(Runner, HelpListsTheFlags) {
-  const Result r = run("--help");
+  const WickRun r = runWick("--help");
   EXPECT_EQ(r.code, 0);
   for (const char* flag :
        {"--headless", "--level", "--frames", "--script", "--record", "--save-dir", "--seed",

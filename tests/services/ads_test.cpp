@@ -4,16 +4,13 @@
 
 #include "platform/services/ads.h"
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "../title/title_fixture.h"
 #include "level/level_controller.h"
 #include "services/ads_watch.h"
+#include "support/wick_process.h"
 
 namespace wick::testing {
 namespace {
@@ -222,24 +219,6 @@ TEST_F(AdsTest, AdvertisingSwitchedOffIsNeverReady) {
 }
 
 // ---- The binary: a scripted run, the settings and --no-ads ----
-
-struct WickRun {
-  int code = -1;
-  std::string out;
-};
-
-WickRun runWick(const std::string& args) {
-  WickRun r;
-  const std::string cmd = std::string(WICK_BINARY) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 std::string readAll(const std::filesystem::path& p) {
   std::ifstream in(p);

@@ -1,16 +1,13 @@
 // The music player across scene loads, and the screen fit: the cameras' bands and
 // the layout of both scenes on every screen shape from a 3:4 tablet to a 9:21 phone.
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "../title/title_fixture.h"
 #include "platform/audio/audio.h"
 #include "services/music_player.h"
 #include "services/screen_fit.h"
+#include "support/wick_process.h"
 
 namespace wick::testing {
 namespace {
@@ -89,24 +86,6 @@ TEST_F(MusicTest, VolumeAndMuteApplyToThePlayingMusicAtOnce) {
 }
 
 // ---- Screen fit ----
-
-struct WickRun {
-  int code = -1;
-  std::string out;
-};
-
-WickRun runWick(const std::string& args) {
-  WickRun r;
-  const std::string cmd = std::string(WICK_BINARY) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 TEST(ScreenFit, TheCamerasTakeTheirBandsSize) {
   struct Case {

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the wick binary as a separate process and collects its exit code and streams.
+// Runs the wick binary as a separate process and collects its exit code and both
+// streams (no shell involved in the game itself; the test uses one to collect them).
 
 #include <sys/wait.h>
 

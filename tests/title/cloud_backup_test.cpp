@@ -2,15 +2,12 @@
 // changes anything, the folder store, and a backup carried to a fresh install by the
 // game binary itself.
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/services/cloud_store.h"
 #include "state/cloud_record.h"
+#include "support/wick_process.h"
 #include "title/title_screen.h"
 #include "title_fixture.h"
 
@@ -294,24 +291,6 @@ TEST_F(FolderStoreTest, OversizedFilesAreNotRead) {
 }
 
 // ---- The game binary: a backup carried to a fresh install ----
-
-struct WickRun {
-  int code = -1;
-  std::string out;
-};
-
-WickRun runWick(const std::string& args) {
-  WickRun r;
-  const std::string cmd = std::string(WICK_BINARY) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 // A script that waits for the sign-in, then taps the cloud button, `direction`, and yes.
 std::string cloudScript(const TempDir& d, const std::string& name, const std::string& direction) {

@@ -14,40 +14,13 @@
 #include "platform/services/localization.h"
 #include "platform/services/settings.h"
 #include "platform/ui/widgets.h"
+#include "support/environment.h"
 #include "support/temp_dir.h"
 #include "title/language_choice.h"
 #include "title/localized_text.h"
 
 namespace wick::testing {
 namespace {
-
-// Sets environment variables for one test and puts them back after it.
-class Environment {
- public:
-  void set(const char* name, const char* value) {
-    if (!saved_.count(name)) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~Environment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 nlohmann::json languageFile(const std::string& code) {
   std::ifstream in(languageDir() / (code + ".json"));
