@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "content/content.h"
 #include "level/drawing_tool.h"
 #include "level/level_controller.h"
@@ -28,24 +29,10 @@
 namespace wick {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double microseconds(Clock::duration d) {
-  return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
-void addBox(Engine& e, Vec2 centre, Vec2 size) {
-  GameObject& o = e.createObject("Piece");
-  o.setLayer(e.layerIndex("Pieces"));
-  o.setPosition(centre);
-  o.addComponent<BoxCollider>(size);
-}
+using bench::addBox;
+using bench::Clock;
+using bench::median;
+using bench::microseconds;
 
 // The level controller, the drawing tool as the level builds it, and a box of
 // floor and walls to catch strokes.

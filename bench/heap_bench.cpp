@@ -22,6 +22,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "level/drawing_tool.h"
 #include "level/level_controller.h"
 #include "platform/engine/components.h"
@@ -34,29 +35,15 @@
 namespace wick {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::addBox;
+using bench::Clock;
+using bench::median;
+using bench::microseconds;
 
 constexpr float kHalfScreen = 2.81f;             // half the width the camera shows
 constexpr float kStrokeSpan = 0.3f * 2 * 2.81f;  // 30 % of the screen width
 constexpr int kStrokePoints = 20;
 constexpr int kFramesBetweenDrops = 10;
-
-double microseconds(Clock::duration d) {
-  return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
-void addBox(Engine& e, Vec2 centre, Vec2 size) {
-  GameObject& o = e.createObject("Piece");
-  o.setLayer(e.layerIndex("Pieces"));
-  o.setPosition(centre);
-  o.addComponent<BoxCollider>(size);
-}
 
 // The level controller, the pencil as a level builds it and a walled box as wide as
 // the screen (floor at the banner's top edge).

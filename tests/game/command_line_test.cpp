@@ -18,12 +18,6 @@
 namespace wick::testing {
 namespace {
 
-std::string writeFile(const TempDir& d, const std::string& name, const std::string& text) {
-  const auto p = d.path() / name;
-  std::ofstream(p) << text;
-  return p.string();
-}
-
 TEST(CommandLine, EachMistakeGetsItsOwnLineAndNothingIsSavedOrWritten) {
   TempDir d;
   const std::string save = " --save-dir " + (d.path() / "save").string();

@@ -13,12 +13,6 @@
 namespace wick::testing {
 namespace {
 
-std::string writeFile(const TempDir& d, const std::string& name, const std::string& text) {
-  const auto p = d.path() / name;
-  std::ofstream(p) << text;
-  return p.string();
-}
-
 TEST(Runner, HeadlessLevelRunIsDeterministicAndTheBallFalls) {
   TempDir save;
   const std::string args =

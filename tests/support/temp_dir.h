@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace wick::testing {
@@ -29,5 +30,12 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Writes `text` to the file `name` inside `d`; returns the file's path.
+inline std::string writeFile(const TempDir& d, const std::string& name, const std::string& text) {
+  const auto p = d.path() / name;
+  std::ofstream(p) << text;
+  return p.string();
+}
 
 }  // namespace wick::testing
