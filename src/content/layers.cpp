@@ -45,7 +45,8 @@ void registerGameLooks() {
   looks.pencilLayers = {"Drawing", "OnDraw"};
   // Menu frames and buttons keep their borders when stretched (borders in the sprites' own
   // pixels).
-  looks.frames = {{"Panel", 48.0f}, {"Window", 68.0f}, {"MenuBG", 48.0f}, {"Button", 44.0f}};
+  looks.frames = {
+      {"Panel", 48.0f}, {"Window", 68.0f}, {"MenuBG", 48.0f}, {"Button", 44.0f}, {"Badge", 28.0f}};
   looks.windowIcon = "AppIcon";
   setRenderLooks(std::move(looks));
 }
