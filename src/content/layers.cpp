@@ -47,6 +47,8 @@ void registerGameLooks() {
   // pixels).
   looks.frames = {
       {"Panel", 48.0f}, {"Window", 68.0f}, {"MenuBG", 48.0f}, {"Button", 44.0f}, {"Badge", 28.0f}};
+  // The slate frame is the slate of its prize, whatever tint the menu frame gives it.
+  looks.ownColours = {"MenuBG"};
   looks.windowIcon = "AppIcon";
   setRenderLooks(std::move(looks));
 }

@@ -28,6 +28,8 @@ struct RenderLooks {
   // Lines on these layers get a graphite pass along one side.
   std::vector<std::string> pencilLayers;
   std::vector<FrameSprite> frames;
+  // Sprites a widget draws as painted: its tint neither colours nor fades them.
+  std::vector<std::string> ownColours;
   // The sprite a window shows as its icon.
   std::string windowIcon;
 };
