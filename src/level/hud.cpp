@@ -145,6 +145,15 @@ void ToolBadge::onFrame() {
   }
 }
 
+void ToolBarTuck::onFrame() {
+  const float target = Menu && Menu->activeInHierarchy() ? -drop : 0.0f;
+  const Vec2 p = gameObject().localPosition();
+  if (p.y == target) return;
+  const float step = drop / std::fmax(seconds, 1e-3f) * engine().clock().deltaTime;
+  const float y = p.y > target ? std::fmax(target, p.y - step) : std::fmin(target, p.y + step);
+  gameObject().setLocalPosition({p.x, y});
+}
+
 void ToolBarAxis::follow() {
   if (!ToolBarEdge) return;
   const Camera& cam = engine().camera();

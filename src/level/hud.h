@@ -87,6 +87,17 @@ class ToolBadge : public Behaviour {
   void onFrame() override;
 };
 
+// The tool buttons slide down out of sight while the cleared-level menu is shown, so
+// none of them pokes out beside its panel; they come back when the menu goes.
+class ToolBarTuck : public Behaviour {
+ public:
+  WICK_CLONEABLE(ToolBarTuck)
+  GameObject* Menu = nullptr;  // the cleared-level menu
+  float drop = 480.0f;         // UI units below their place
+  float seconds = 0.3f;        // the time the slide takes
+  void onFrame() override;
+};
+
 // The pencil's tool-bar line in the world: it keeps the world object it sits on
 // (the drawing tool's MenuAxis) level with the tool bar's top edge, wherever the
 // screen's shape puts the bar.

@@ -102,15 +102,18 @@ void buildLevelHud(Engine& engine, LevelScene& scene) {
   line.widthStart = line.widthEnd = 5.0f;
   line.colorStart = line.colorEnd = kEdgeInk;
 
-  toolButton<UI_Breaker>(engine, bottom, "BreakerButton", kBreakerAt, "Breaker_UI", "BreakerLabel",
+  // The buttons and the ink bar hang together, so that they tuck away as one.
+  GameObject& tools = makeUiObject(engine, "ToolButtons", &bottom, {0.0f, 0.0f});
+  tools.addComponent<ToolBarTuck>();
+  toolButton<UI_Breaker>(engine, tools, "BreakerButton", kBreakerAt, "Breaker_UI", "BreakerLabel",
                          ToolBadge::Tool::Breaker, [gs] { gs->ClickedBreaker(); });
-  toolButton<UI_TimerBomb>(engine, bottom, "TimerBombButton", kTimerBombAt, "TimerBomb_UI",
+  toolButton<UI_TimerBomb>(engine, tools, "TimerBombButton", kTimerBombAt, "TimerBomb_UI",
                            "TimerBombLabel", ToolBadge::Tool::TimerBomb,
                            [gs] { gs->ClickedTimerBomb(); });
-  toolButton<UI_Pencil>(engine, bottom, "PencilButton", kPencilAt, "Pencil_UI", "PencilLabel",
+  toolButton<UI_Pencil>(engine, tools, "PencilButton", kPencilAt, "Pencil_UI", "PencilLabel",
                         ToolBadge::Tool::Pencil, [gs] { gs->ClickedPencil(); });
 
-  GameObject& bar = makeUiObject(engine, "PencilProgressBar", &bottom, kInkBarAt);
+  GameObject& bar = makeUiObject(engine, "PencilProgressBar", &tools, kInkBarAt);
   ProgressBar& ink = bar.addComponent<ProgressBar>();
   ink.size = kInkBarSize;
   ink.fillColor = {0.24f, 0.22f, 0.21f, 1.0f};  // graphite

@@ -33,6 +33,9 @@ void buildLevelScene(Engine& engine) {
   gs.Replay = scene.replayButton;
   // Element 1 is the level area shown for the levels 1..80.
   gs.Levels = {nullptr, scene.levelArea};
+  if (GameObject* tools = engine.findAny("ToolButtons")) {
+    if (auto* tuck = tools->getComponent<ToolBarTuck>()) tuck->Menu = scene.clearedMenu;
+  }
   if (GameObject* axis = engine.findAny("MenuAxis")) {
     axis->addComponent<ToolBarAxis>().ToolBarEdge = engine.findAny("ToolBarEdge");
   }

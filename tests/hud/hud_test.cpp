@@ -168,6 +168,31 @@ TEST_F(HudTest, AToolWithNothingLeftIsDimmedWithoutABadgeWhileItsLabelKeepsTheCo
   EXPECT_EQ(tint("BreakerButton").a, 1.0f);
 }
 
+TEST_F(HudTest, ToolButtonsTuckAwayWhileTheClearedMenuShowsAndComeBackAfter) {
+  loadLevel(3);
+  GameObject& tools = *engine.findAny("ToolButtons");
+  GameObject& menu = *engine.findAny("GameClearedMenu");
+  const float below = tools.getComponent<ToolBarTuck>()->drop;
+  ASSERT_FALSE(menu.activeInHierarchy());
+  EXPECT_EQ(tools.localPosition().y, 0.0f);
+  record().GameCleared = true;
+  for (int i = 0; i < 200 && !menu.activeInHierarchy(); ++i) frames(1);
+  ASSERT_TRUE(menu.activeInHierarchy());
+  frames(3);
+  EXPECT_LT(tools.localPosition().y, 0.0f);  // on its way
+  EXPECT_GT(tools.localPosition().y, -below);
+  frames(30);
+  EXPECT_EQ(tools.localPosition().y, -below);
+  // Out of sight: the top of the pencil button lies below the bottom of the screen.
+  const float bottom = -engine.camera().uiHeight() * 0.5f;
+  const GameObject& pencil = *engine.findAny("PencilButton");
+  EXPECT_LT(pencil.position().y + 100.0f, bottom);
+  record().GameCleared = false;  // the menu goes, as on a replay
+  frames(30);
+  EXPECT_FALSE(menu.activeInHierarchy());
+  EXPECT_EQ(tools.localPosition().y, 0.0f);
+}
+
 TEST_F(HudTest, ALabelOfAnyOtherNameKeepsItsText) {
   loadLevel(3);
   GameObject& other = engine.createObject("ScoreLabel", engine.find("HUD"));
