@@ -520,16 +520,18 @@ std::pair<GameObject*, GameObject*> buildCloudWindows(Engine& e, GameStartSystem
                 [g] { g->closeCloudWindow(); });
 
   constexpr int c = kPrizeDepth + 2;
-  GameObject& confirm = window(e, "ConfirmWindow", {880.0f, 700.0f}, kPrizeDepth);
-  Label& q = makeLabel(e, "ConfirmQuestion", &confirm, {0.0f, 110.0f}, "", 44.0f);
+  // Over the cloud window, and clear of the Play button like it.
+  GameObject& confirm = window(e, "ConfirmWindow", {880.0f, 640.0f}, kPrizeDepth);
+  confirm.setLocalPosition({0.0f, 125.0f});
+  Label& q = makeLabel(e, "ConfirmQuestion", &confirm, {0.0f, 105.0f}, "", 44.0f);
   q.size.x = 760.0f;
   q.depth = c;
   q.color = kInk;
   q.gameObject().addComponent<ConfirmQuestion>();
   q.gameObject().addComponent<WrappedText>();
-  captionButton(e, "YesButton", &confirm, {-190.0f, -200.0f}, {300.0f, 140.0f}, "Confirm_Yes", c,
+  captionButton(e, "YesButton", &confirm, {-190.0f, -160.0f}, {300.0f, 140.0f}, "Confirm_Yes", c,
                 [g] { g->ConfirmWindow(); });
-  captionButton(e, "NoButton", &confirm, {190.0f, -200.0f}, {300.0f, 140.0f}, "Confirm_No", c,
+  captionButton(e, "NoButton", &confirm, {190.0f, -160.0f}, {300.0f, 140.0f}, "Confirm_No", c,
                 [g] { g->closeConfirmWindow(); });
   return {&cloud, &confirm};
 }
