@@ -620,11 +620,13 @@ void SceneRenderer::drawProgressBar(const Component& c, const Space& space, Draw
     out.polygon(pts_, mul(bar.fillColor, tint));
   }
   capsule(pts_, x0, y0, w, h);
-  // Going on a step past the first point joins the outline's ends without a notch.
+  // Going on a step past the first point joins the outline's ends without a notch; the
+  // ink is opaque (a softened ink), so the step drawn twice does not show darker.
   pts_.push_back(pts_[0]);
   pts_.push_back(pts_[1]);
   const float line = std::max(1.0f, 3.0f * k);
-  out.stroke(pts_, line, line, mul(kInk, withAlpha(tint, 0.8f)), mul(kInk, withAlpha(tint, 0.8f)));
+  const Rgba edge = mul(mix(kInk, kPaper, 0.2f), tint);
+  out.stroke(pts_, line, line, edge, edge);
 }
 
 }  // namespace wick
