@@ -36,6 +36,14 @@ void buildLevelScene(Engine& engine) {
   if (GameObject* tools = engine.findAny("ToolButtons")) {
     if (auto* tuck = tools->getComponent<ToolBarTuck>()) tuck->Menu = scene.clearedMenu;
   }
+  // A candle or fire ball low in the field shows through the tool button over it.
+  for (const char* name : {"BreakerButton", "TimerBombButton", "PencilButton"}) {
+    if (GameObject* button = engine.findAny(name)) {
+      ToolButtonFade& fade = button->addComponent<ToolButtonFade>();
+      fade.Candle = scene.candle;
+      fade.FireBall = scene.fireBall;
+    }
+  }
   if (GameObject* axis = engine.findAny("MenuAxis")) {
     axis->addComponent<ToolBarAxis>().ToolBarEdge = engine.findAny("ToolBarEdge");
   }
