@@ -59,7 +59,9 @@ const browser = await chromium.launch({
     "--disable-sync", "--no-first-run", "--disable-quic", "--autoplay-policy=no-user-gesture-required"],
 });
 let failures = 0;
+let checks = 0;
 function check(ok, what) {
+  checks++;
   console.log(`${ok ? "ok" : "FAILED"}: ${what}`);
   if (!ok) failures++;
 }
@@ -107,6 +109,43 @@ try {
   await second.page.close();
   await context.close();
 
+  // Real input: a touch and a mouse click on the title's Play button both start level 1
+  // (the one pointer path; the button sits at 70% of the screen's height).
+  for (const mode of ["touch", "mouse"]) {
+    const c = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 2,
+      hasTouch: mode === "touch", isMobile: mode === "touch" });
+    const p = await c.newPage();
+    let line = null;
+    p.on("console", (m) => { if (isSummary(m.text())) line = m.text(); });
+    await p.goto(base + "?no-offline&windowed&frames=300&summary");
+    await p.waitForFunction(() => window.wickFirstFrameMs !== undefined, null, { timeout: 60000 });
+    await p.waitForTimeout(800);
+    if (mode === "touch") await p.touchscreen.tap(270, 672);
+    else await p.mouse.click(270, 672);
+    await p.waitForFunction(() => window.wickExitCode !== undefined, null, { timeout: 60000 });
+    let scene = null;
+    try { scene = JSON.parse(line).scene; } catch {}
+    check(scene === "Level", `a ${mode === "touch" ? "tap" : "click"} on Play starts the level`);
+    await c.close();
+  }
+
+  // Offline: once the service worker has kept the files, the page starts with no network.
+  const offline = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 2 });
+  const tab = await offline.newPage();
+  await tab.goto(base);
+  await tab.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await tab.waitForFunction(() => window.wickFirstFrameMs !== undefined, null, { timeout: 60000 });
+  await offline.setOffline(true);
+  await tab.reload();
+  let startedOffline = true;
+  try {
+    await tab.waitForFunction(() => window.wickFirstFrameMs !== undefined, null, { timeout: 60000 });
+  } catch {
+    startedOffline = false;
+  }
+  check(startedOffline, "with no network the page starts from the service worker's files");
+  await offline.close();
+
   if (shotsDir) {
     await mkdir(shotsDir, { recursive: true });
     for (const [w, h] of [[1080, 1920], [1080, 2400]]) {
@@ -142,7 +181,12 @@ try {
     }
     const c = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 2 });
     const lvl = await openAndWait(c, "?no-offline&level=20&frames=600&summary&script=" + encodeURIComponent(solution(20)), isSummary, 120);
+    await lvl.page.waitForFunction(() => window.wickEndedMs !== undefined, null, { timeout: 10000 });
     const work = await lvl.page.evaluate(() => window.wickFrameWork || []);
+    const shown = await lvl.page.evaluate(() => 599 / ((window.wickEndedMs - window.wickFirstFrameMs) / 1000));
+    let cleared = null;
+    try { cleared = JSON.parse(lvl.found).GameCleared; } catch {}
+    console.log(`level 20's solution in the browser: GameCleared ${cleared}; ${shown.toFixed(1)} frames per second shown`);
     const sorted = [...work].sort((a, b) => a - b);
     const mean = work.reduce((a, b) => a + b, 0) / Math.max(1, work.length);
     console.log(`level 20 at 1080x1920: work per frame mean ${mean.toFixed(2)} ms, ` +
@@ -154,5 +198,5 @@ try {
   await browser.close();
   server.close();
 }
-console.log(`${3 - failures} passed, ${failures} failed`);
+console.log(`${checks - failures} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
