@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "app/game_runner.h"
 #include "platform/engine/components.h"
 #include "platform/engine/engine.h"
 #include "platform/render/painter.h"
 #include "platform/render/scene_renderer.h"
-#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 

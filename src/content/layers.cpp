@@ -43,6 +43,7 @@ void registerGameLooks() {
   looks.cardTexture = "Solid";
   looks.glassTexture = "Glass";
   looks.pencilLayers = {"Drawing", "OnDraw"};
+  looks.pencilTexture = "Graphite";
   // Menu frames and buttons keep their borders when stretched (borders in the sprites' own
   // pixels).
   looks.frames = {{"Panel", 48.0f}, {"Window", 68.0f}, {"MenuBG", 48.0f}, {"Button", 44.0f}};
