@@ -1,6 +1,8 @@
 // Drawing a busy level with the software renderer at the default window size
 // (540 × 960): the level scene with its HUD, 100 pieces (glass and card, boxes and
-// discs) and 10 pencil strokes of 100 points. The "fps" counter is frames drawn per
+// discs) and 10 pencil strokes of 100 points; with moments on, three bombs going off at
+// once (flash, smoke, sparks, the shake), a pane's glints and glass dust, and the candle's
+// sparks, a few frames in. The "fps" counter is frames drawn per
 // second; the goal is at least 60. A software-drawn window uses fast edges (ink
 // outlines and glints without edge smoothing); screenshots keep every edge smooth.
 
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "app/game_runner.h"
+#include "level/moments.h"
 #include "platform/engine/components.h"
 #include "platform/engine/engine.h"
 #include "platform/render/painter.h"
@@ -28,7 +31,7 @@ constexpr float kOutputScale = 0.5f;  // 1080 × 1920 virtual screen into 540 ×
 
 class BusyLevel {
  public:
-  BusyLevel() {
+  explicit BusyLevel(bool moments = false) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     dir_ = std::filesystem::temp_directory_path() /
@@ -40,6 +43,7 @@ class BusyLevel {
     engine.runFrame(1.0f / 60.0f, InputState{});
     addPieces();
     addStrokes();
+    if (moments) addMoments();
   }
   ~BusyLevel() {
     std::error_code ec;
@@ -89,11 +93,19 @@ class BusyLevel {
       line.colorStart = line.colorEnd = {0.22f, 0.2f, 0.19f, 1.0f};
     }
   }
+  void addMoments() {
+    for (Vec2 at : {Vec2{-1.5f, 1.0f}, Vec2{0.0f, 0.5f}, Vec2{1.5f, 1.2f}}) blastMoment(engine, at);
+    glassMoment(engine, {}, {0.5f, 2.5f});
+    glassMoment(engine, {}, {-0.5f, 2.0f});
+    candleMoment(engine, {0.0f, -1.0f});
+    // A few frames in: the sparks are out, the smoke swells, the world shakes.
+    for (int i = 0; i < 4; ++i) engine.runFrame(1.0f / 60.0f, InputState{});
+  }
   std::filesystem::path dir_;
 };
 
 void BM_DrawBusyLevel(benchmark::State& state) {
-  BusyLevel level;
+  BusyLevel level(state.range(1) != 0);
   std::string error;
   auto painter = Painter::offscreen(540, 960, &error);
   if (!painter) {
@@ -114,11 +126,14 @@ void BM_DrawBusyLevel(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["commands"] = static_cast<double>(list.commands.size());
+  state.counters["shake"] = level.engine.camera().shake.length();
 }
 BENCHMARK(BM_DrawBusyLevel)
-    ->ArgName("fastEdges")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"fastEdges", "moments"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

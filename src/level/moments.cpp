@@ -83,7 +83,9 @@ int burst(Engine& engine, const std::string& templateName, Vec2 at, const BurstS
     const float a = rnd.range(shape.angleMin, shape.angleMax);
     const Vec2 dir{std::cos(a), std::sin(a)};
     const Vec2 from = at + dir * (shape.spread * rnd.value());
-    GameObject* o = pool->takeIfFree(templateName, from, rnd.range(0.0f, 6.2831853f));
+    // Unturned: the pictures are round, and a turned sprite costs the software renderer a
+    // rotation of its pixels.
+    GameObject* o = pool->takeIfFree(templateName, from, 0.0f);
     if (!o) break;
     auto* p = o->getComponent<Particle>();
     if (!p) {
@@ -93,7 +95,7 @@ int burst(Engine& engine, const std::string& templateName, Vec2 at, const BurstS
     p->velocity = dir * rnd.range(shape.speedMin, shape.speedMax);
     p->gravity = shape.gravity;
     p->drag = shape.drag;
-    p->spin = rnd.range(-3.0f, 3.0f);
+    p->spin = 0.0f;
     p->life = rnd.range(shape.lifeMin, shape.lifeMax);
     p->startSize = rnd.range(shape.sizeMin, shape.sizeMax);
     p->endSize = p->startSize * shape.endSize;
@@ -121,7 +123,7 @@ void blastMoment(Engine& engine, Vec2 at) {
   burst(engine, "BlastFlash", at, flash);
   // Smoke that rolls out slowly and rises while it thins.
   BurstShape smoke;
-  smoke.count = 8;
+  smoke.count = 5;
   smoke.speedMin = 0.4f;
   smoke.speedMax = 1.4f;
   smoke.lifeMin = 0.9f;

@@ -200,8 +200,8 @@ TEST_F(HudTest, AStuckAttemptPulsesReplayAndSuggestsAnotherTry) {
     bool hint;
   };
   const Case cases[] = {
-      {0, 0, 0.0f, 0, true},   {0, 0, 0.83f, 0, true}, {1, 0, 0.0f, 0, false},
-      {0, 1, 0.0f, 0, false},  {0, 0, 5.0f, 0, false}, {0, 0, 0.0f, 1, false},
+      {0, 0, 0.0f, 0, true},  {0, 0, 0.83f, 0, true}, {1, 0, 0.0f, 0, false},
+      {0, 1, 0.0f, 0, false}, {0, 0, 5.0f, 0, false}, {0, 0, 0.0f, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.breakers << " breakers, " << c.bombs << " bombs, "

@@ -13,6 +13,7 @@
 #include "content/content.h"
 #include "platform/engine/components.h"
 #include "platform/engine/engine.h"
+#include "platform/render/render_looks.h"
 #include "platform/ui/widgets.h"
 
 namespace wick {
@@ -373,6 +374,10 @@ TEST_F(SceneRendererTest, LinesFollowTheirSpaceAndWidthsRunInWorldUnits) {
 }
 
 TEST_F(SceneRendererTest, APencilStrokeHasAGrainyCoreAndUnevenEdgesWithinItsWidth) {
+  const RenderLooks kept = renderLooks();
+  RenderLooks grainy = kept;
+  grainy.pencilTexture = "Graphite";
+  setRenderLooks(grainy);
   GameObject& o = object("Drawing1", "Drawing");
   auto& line = o.addComponent<LineRenderer>();
   line.useWorldSpace = true;
@@ -381,8 +386,8 @@ TEST_F(SceneRendererTest, APencilStrokeHasAGrainyCoreAndUnevenEdgesWithinItsWidt
   line.colorStart = line.colorEnd = {0.2f, 0.2f, 0.2f, 1.0f};
   frame();
   const auto strokes = of(DrawKind::Stroke);
-  // The core, its two edges, the heavier graphite along one side.
-  ASSERT_EQ(strokes.size(), 4u);
+  // The core and its two edges.
+  ASSERT_EQ(strokes.size(), 3u);
   const float w = 0.15f * 192.0f;
   EXPECT_LT(strokes[0]->w, w);
   EXPECT_GT(strokes[0]->w, 0.8f * w);
@@ -405,19 +410,20 @@ TEST_F(SceneRendererTest, APencilStrokeHasAGrainyCoreAndUnevenEdgesWithinItsWidt
                                   list.pointsOf(*strokes[1]).end());
   frame();
   const auto again = of(DrawKind::Stroke);
-  ASSERT_EQ(again.size(), 4u);
+  ASSERT_EQ(again.size(), 3u);
   const auto now = list.pointsOf(*again[1]);
   ASSERT_EQ(now.size(), before.size());
   for (size_t i = 0; i < now.size(); ++i) EXPECT_FLOAT_EQ(now[i].y, before[i].y);
   // Grain over the core, in pieces of a few points.
   const auto grain = of(DrawKind::TexturedPolygon);
-  ASSERT_GE(grain.size(), 3u);
+  ASSERT_GE(grain.size(), 2u);
   for (const DrawCommand* g : grain) EXPECT_EQ(g->name, "Graphite");
   // A line off the pencil layers stays one plain stroke.
   o.setLayer(engine.layerIndex("Default"));
   frame();
   EXPECT_EQ(of(DrawKind::Stroke).size(), 1u);
   EXPECT_TRUE(of(DrawKind::TexturedPolygon).empty());
+  setRenderLooks(kept);
 }
 
 TEST_F(SceneRendererTest, AShakeMovesTheWorldButNeitherTheUiNorTheInput) {

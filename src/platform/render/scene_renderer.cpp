@@ -45,10 +45,6 @@ Rgba mul(Rgba a, Rgba b) {
 Rgba withAlpha(Rgba c, float a) {
   return {c.r, c.g, c.b, c.a * a};
 }
-Rgba mix(Rgba a, Rgba b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
-}
 
 // A capsule (a box with round ends) as a polygon, for bars.
 void capsule(std::vector<Point>& out, float x, float y, float w, float h) {
@@ -468,14 +464,13 @@ void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Spa
 
 // A pencil stroke: a graphite core a little narrower than the line, its two edges
 // traced again with a wobble that stays put from frame to frame (it follows the point
-// index, not the clock), the grain texture over the core, and the heavier graphite along
-// one side. Only the picture: the stroke's outline and body are the drawing tool's.
+// index, not the clock), and the grain texture over the core. Only the picture: the stroke's
+// outline and body are the drawing tool's.
 void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const Space& space,
                                DrawList& out) {
   const float ppu = space.pixelsPerUnit();
   const float w0 = lr.widthStart * ppu, w1 = lr.widthEnd * ppu;
   const Rgba c0 = lr.colorStart, c1 = lr.colorEnd;
-  const Rgba dark{0.0f, 0.0f, 0.0f, 1.0f};
   const size_t n = pts_.size();
   // Unit normals along the line, and each point's share of its length.
   normals_.clear();
@@ -516,7 +511,7 @@ void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const S
   const std::string& grain = renderLooks().pencilTexture;
   if (!grain.empty()) {
     const Point origin = space.toPixels(originWorld);
-    constexpr size_t kPiece = 6;
+    constexpr size_t kPiece = 16;
     for (size_t first = 0; first + 1 < n; first += kPiece) {
       const size_t last = std::min(n - 1, first + kPiece);
       tmp_.clear();
@@ -531,15 +526,6 @@ void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const S
       out.texturedPolygon(tmp_, grain, origin, 2.0f * ppu, {1.0f, 1.0f, 1.0f, 0.55f});
     }
   }
-  // Graphite lies heavier along one side of a pencil line: a darker, thinner pass a
-  // little off the middle.
-  tmp_.clear();
-  for (size_t i = 0; i < n; ++i) {
-    const float off = 0.2f * widthAt(i);
-    tmp_.push_back({pts_[i].x + normals_[i].x * off, pts_[i].y + normals_[i].y * off});
-  }
-  out.stroke(tmp_, w0 * 0.4f, w1 * 0.4f, withAlpha(mix(c0, dark, 0.35f), 0.45f),
-             withAlpha(mix(c1, dark, 0.35f), 0.45f), true, Edges::MayBeHard);
 }
 
 // ---- Widgets ----
