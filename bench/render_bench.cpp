@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_runner.h"
 #include "level/moments.h"
@@ -31,7 +32,9 @@ constexpr float kOutputScale = 0.5f;  // 1080 × 1920 virtual screen into 540 ×
 
 class BusyLevel {
  public:
-  explicit BusyLevel(bool moments = false) {
+  // moments: 0 none; 1 a blast and a pane breaking; 2 three blasts at once, two panes and
+  // the candle catching.
+  explicit BusyLevel(int moments = 0) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     dir_ = std::filesystem::temp_directory_path() /
@@ -43,7 +46,7 @@ class BusyLevel {
     engine.runFrame(1.0f / 60.0f, InputState{});
     addPieces();
     addStrokes();
-    if (moments) addMoments();
+    if (moments > 0) addMoments(moments > 1);
   }
   ~BusyLevel() {
     std::error_code ec;
@@ -93,19 +96,34 @@ class BusyLevel {
       line.colorStart = line.colorEnd = {0.22f, 0.2f, 0.19f, 1.0f};
     }
   }
-  void addMoments() {
-    for (Vec2 at : {Vec2{-1.5f, 1.0f}, Vec2{0.0f, 0.5f}, Vec2{1.5f, 1.2f}}) blastMoment(engine, at);
-    glassMoment(engine, {}, {0.5f, 2.5f});
-    glassMoment(engine, {}, {-0.5f, 2.0f});
-    candleMoment(engine, {0.0f, -1.0f});
+  void addMoments(bool all) {
+    blastMoment(engine, {0.0f, 0.5f});
+    glassMoment(engine, shards(), {0.5f, 2.5f});
+    if (all) {
+      blastMoment(engine, {-1.5f, 1.0f});
+      blastMoment(engine, {1.5f, 1.2f});
+      glassMoment(engine, shards(), {-0.5f, 2.0f});
+      candleMoment(engine, {0.0f, -1.0f});
+    }
     // A few frames in: the sparks are out, the smoke swells, the world shakes.
     for (int i = 0; i < 4; ++i) engine.runFrame(1.0f / 60.0f, InputState{});
+  }
+  // Six shards' places for the glints (the glints need only where the shards are).
+  std::vector<GameObject*> shards() {
+    std::vector<GameObject*> out;
+    for (int i = 0; i < 6; ++i) {
+      GameObject& o = engine.createObject("Shard");
+      o.setPosition(
+          {-0.5f + 0.25f * static_cast<float>(i), 2.3f + 0.1f * static_cast<float>(i % 2)});
+      out.push_back(&o);
+    }
+    return out;
   }
   std::filesystem::path dir_;
 };
 
 void BM_DrawBusyLevel(benchmark::State& state) {
-  BusyLevel level(state.range(1) != 0);
+  BusyLevel level(static_cast<int>(state.range(1)));
   std::string error;
   auto painter = Painter::offscreen(540, 960, &error);
   if (!painter) {
@@ -134,6 +152,7 @@ BENCHMARK(BM_DrawBusyLevel)
     ->Args({0, 0})
     ->Args({1, 1})
     ->Args({0, 1})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

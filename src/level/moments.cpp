@@ -64,13 +64,15 @@ void Particle::onFrame() {
   if (spin != 0.0f) o.setRotation(o.rotation() + spin * dt);
   const float size = startSize + (endSize - startSize) * ease(t);
   o.setLocalScale({size, size});
+  Color c = blend(startColor, endColor, t);
+  if (twinkle > 0.0f) {
+    const float phase = static_cast<float>(o.id() % 7u);
+    c.a *= 1.0f - twinkle * (0.5f + 0.5f * std::sin(age * 38.0f + phase));
+  }
   if (auto* sprite = o.getComponent<SpriteRenderer>()) {
-    Color c = blend(startColor, endColor, t);
-    if (twinkle > 0.0f) {
-      const float phase = static_cast<float>(o.id() % 7u);
-      c.a *= 1.0f - twinkle * (0.5f + 0.5f * std::sin(age * 38.0f + phase));
-    }
     sprite->color = c;
+  } else if (auto* disc = o.getComponent<ShapeRenderer>()) {
+    disc->fill = c;
   }
 }
 
@@ -105,6 +107,7 @@ int burst(Engine& engine, const std::string& templateName, Vec2 at, const BurstS
     p->age = 0.0f;
     o->setLocalScale({p->startSize, p->startSize});
     if (auto* sprite = o->getComponent<SpriteRenderer>()) sprite->color = shape.startColor;
+    if (auto* disc = o->getComponent<ShapeRenderer>()) disc->fill = shape.startColor;
     ++made;
   }
   return made;
@@ -118,8 +121,14 @@ void blastMoment(Engine& engine, Vec2 at) {
   flash.lifeMin = flash.lifeMax = 0.32f;
   flash.sizeMin = flash.sizeMax = 0.9f;
   flash.endSize = 2.0f;
-  flash.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
-  flash.endColor = {1.0f, 0.6f, 0.3f, 0.0f};
+  flash.startColor = {1.0f, 0.62f, 0.18f, 0.95f};
+  flash.endColor = {0.85f, 0.3f, 0.1f, 0.0f};
+  burst(engine, "BlastFlash", at, flash);
+  flash.sizeMin = flash.sizeMax = 0.55f;
+  flash.endSize = 1.6f;
+  flash.lifeMin = flash.lifeMax = 0.22f;
+  flash.startColor = {1.0f, 0.97f, 0.8f, 1.0f};
+  flash.endColor = {1.0f, 0.85f, 0.4f, 0.0f};
   burst(engine, "BlastFlash", at, flash);
   // Smoke that rolls out slowly and rises while it thins.
   BurstShape smoke;
@@ -139,7 +148,7 @@ void blastMoment(Engine& engine, Vec2 at) {
   burst(engine, "Smoke", at, smoke);
   // Sparks flung out and falling.
   BurstShape sparks;
-  sparks.count = 16;
+  sparks.count = 12;
   sparks.speedMin = 3.0f;
   sparks.speedMax = 7.5f;
   sparks.lifeMin = 0.35f;
@@ -179,7 +188,7 @@ void glassMoment(Engine& engine, const std::vector<GameObject*>& shards, Vec2 at
   }
   // Glass dust: tiny bright flecks thrown from the tap.
   BurstShape dust;
-  dust.count = 8;
+  dust.count = 6;
   dust.speedMin = 1.2f;
   dust.speedMax = 3.2f;
   dust.lifeMin = 0.3f;
@@ -191,7 +200,7 @@ void glassMoment(Engine& engine, const std::vector<GameObject*>& shards, Vec2 at
   dust.twinkle = 0.7f;
   dust.startColor = {0.9f, 0.97f, 1.0f, 1.0f};
   dust.endColor = {0.7f, 0.85f, 1.0f, 0.0f};
-  burst(engine, "Glint", at, dust);
+  burst(engine, "GlassDust", at, dust);
 }
 
 void candleMoment(Engine& engine, Vec2 wick) {

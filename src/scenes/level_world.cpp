@@ -152,6 +152,21 @@ GameObject& makeParticleTemplate(Engine& engine, GameObject& pool, const char* n
   return t;
 }
 
+// A round particle drawn as a plain disc: far cheaper than a tinted, scaled sprite on the
+// software renderer, which is what a burst of many is made of.
+GameObject& makeDiscTemplate(Engine& engine, GameObject& pool, const char* name, float size,
+                             int order) {
+  GameObject& t = engine.createObject(name, &pool);
+  t.setActive(false);
+  t.setLayer(engine.layerIndex("Effects"));
+  auto& disc = t.addComponent<ShapeRenderer>();
+  disc.radius = size * 0.5f;
+  disc.outlineWidth = 0.0f;
+  disc.order = order;
+  t.addComponent<Particle>();
+  return t;
+}
+
 GameObject& makeBombTemplate(Engine& engine, GameObject& pool, GameObject& impact) {
   GameObject& t = engine.createObject("TimerBomb", &pool);
   t.setActive(false);
@@ -226,17 +241,14 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   pool.addTemplate("ImpactEffect", impact, 4 * bombs);
   // The particles of the moments: enough for every bomb going off at once, a few panes
   // breaking close together and the candle catching. A burst takes only free copies.
-  pool.addTemplate(
-      "BlastFlash",
-      makeParticleTemplate(engine, poolObject, "BlastFlash", "BlastFlash", 1.6f, 12, false), bombs);
-  pool.addTemplate("Smoke",
-                   makeParticleTemplate(engine, poolObject, "Smoke", "Smoke", 0.9f, 11, false),
-                   8 * bombs);
-  pool.addTemplate("Spark",
-                   makeParticleTemplate(engine, poolObject, "Spark", "Spark", 0.4f, 13, false),
-                   16 * bombs + 18);
+  pool.addTemplate("BlastFlash", makeDiscTemplate(engine, poolObject, "BlastFlash", 1.3f, 12),
+                   2 * bombs);
+  pool.addTemplate("Smoke", makeDiscTemplate(engine, poolObject, "Smoke", 0.8f, 11), 5 * bombs);
+  pool.addTemplate("Spark", makeDiscTemplate(engine, poolObject, "Spark", 0.12f, 13),
+                   12 * bombs + 18);
+  pool.addTemplate("GlassDust", makeDiscTemplate(engine, poolObject, "GlassDust", 0.07f, 13), 24);
   pool.addTemplate("Glint",
-                   makeParticleTemplate(engine, poolObject, "Glint", "Glint", 0.6f, 13, false), 42);
+                   makeParticleTemplate(engine, poolObject, "Glint", "Glint", 0.6f, 13, false), 24);
   pool.addTemplate(
       "CandleFlash",
       makeParticleTemplate(engine, poolObject, "CandleFlash", "WhiteFlash", 1.2f, 9, true), 1);

@@ -243,7 +243,7 @@ TEST_F(ToolTest, AfterWarmUpATapCreatesNoObject) {
   frames(200);  // all three go off: twelve impact effects at once
   EXPECT_EQ(activeNamed(engine, "ImpactEffect").size(), 12u);
   // Each blast's flash, smoke and sparks come from the pool as well.
-  EXPECT_GE(activeNamed(engine, "Smoke").size(), 8u);
+  EXPECT_GE(activeNamed(engine, "Smoke").size(), 5u);
   frames(200);
   EXPECT_EQ(r.BombsInScreen, 0);
   EXPECT_TRUE(activeNamed(engine, "ImpactEffect").empty());
@@ -252,10 +252,12 @@ TEST_F(ToolTest, AfterWarmUpATapCreatesNoObject) {
   r.currentMenu = Menu::Breaker;
   tap(kEmpty, kGlass);
   EXPECT_EQ(engine.objectsCreated(), before + 6);
-  EXPECT_GE(activeNamed(engine, "Glint").size(), 6u) << "a glint on each shard, and glass dust";
+  EXPECT_EQ(activeNamed(engine, "Glint").size(), 6u) << "a glint on each shard";
+  EXPECT_EQ(activeNamed(engine, "GlassDust").size(), 6u);
   frames(70);
   EXPECT_TRUE(activeNamed(engine, "WhiteFlash").empty());
   EXPECT_TRUE(activeNamed(engine, "Glint").empty());
+  EXPECT_TRUE(activeNamed(engine, "GlassDust").empty());
   EXPECT_EQ(pool->extraCopies(), 0);
 }
 
@@ -267,9 +269,9 @@ TEST_F(ToolTest, ABlastFlashesSmokesSparksAndShakesTheWorldForAMoment) {
   const Vec2 touch = engine.camera().screenToWorld({300.0f, 700.0f});
   int frame = 0;
   while (activeNamed(engine, "BlastFlash").empty() && frame++ < 400) frames(1);
-  ASSERT_EQ(activeNamed(engine, "BlastFlash").size(), 1u);
-  EXPECT_EQ(activeNamed(engine, "Smoke").size(), 8u);
-  EXPECT_EQ(activeNamed(engine, "Spark").size(), 16u);
+  ASSERT_EQ(activeNamed(engine, "BlastFlash").size(), 2u) << "the fireball and its hot core";
+  EXPECT_EQ(activeNamed(engine, "Smoke").size(), 5u);
+  EXPECT_EQ(activeNamed(engine, "Spark").size(), 12u);
   float most = 0.0f;
   for (int i = 0; i < 6; ++i) {
     frames(1);

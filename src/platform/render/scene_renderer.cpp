@@ -464,8 +464,8 @@ void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Spa
 
 // A pencil stroke: a graphite core a little narrower than the line, its two edges
 // traced again with a wobble that stays put from frame to frame (it follows the point
-// index, not the clock), and the grain texture over the core. Only the picture: the stroke's
-// outline and body are the drawing tool's.
+// index, not the clock), and the grain texture over the core when the looks name one. Only the
+// picture: the stroke's outline and body are the drawing tool's.
 void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const Space& space,
                                DrawList& out) {
   const float ppu = space.pixelsPerUnit();
@@ -503,7 +503,7 @@ void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const S
       const float off = static_cast<float>(side) * w * (0.36f + 0.06f * wobble(i, side));
       tmp_.push_back({pts_[i].x + normals_[i].x * off, pts_[i].y + normals_[i].y * off});
     }
-    out.stroke(tmp_, w0 * 0.2f, w1 * 0.2f, withAlpha(c0, 0.7f), withAlpha(c1, 0.7f), true,
+    out.stroke(tmp_, w0 * 0.2f, w1 * 0.2f, withAlpha(c0, 0.7f), withAlpha(c1, 0.7f), false,
                Edges::MayBeHard);
   }
   // Grain: the texture over the core, in pieces of a few points so that a curled stroke
