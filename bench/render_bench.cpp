@@ -96,12 +96,19 @@ class BusyLevel {
       line.colorStart = line.colorEnd = {0.22f, 0.2f, 0.19f, 1.0f};
     }
   }
+  // A bomb going off as the bomb sets it off: its four impact effects and the moment.
+  void blast(Vec2 at) {
+    ObjectPool* pool = ObjectPool::find(engine, "GamePool");
+    for (Vec2 off : {Vec2{0.3f, 0.0f}, Vec2{-0.3f, 0.0f}, Vec2{0.0f, 0.3f}, Vec2{0.0f, -0.5f}})
+      if (pool) pool->take("ImpactEffect", at + off, 0.0f);
+    blastMoment(engine, at);
+  }
   void addMoments(bool all) {
-    blastMoment(engine, {0.0f, 0.5f});
+    blast({0.0f, 0.5f});
     glassMoment(engine, shards(), {0.5f, 2.5f});
     if (all) {
-      blastMoment(engine, {-1.5f, 1.0f});
-      blastMoment(engine, {1.5f, 1.2f});
+      blast({-1.5f, 1.0f});
+      blast({1.5f, 1.2f});
       glassMoment(engine, shards(), {-0.5f, 2.0f});
       candleMoment(engine, {0.0f, -1.0f});
     }

@@ -118,17 +118,11 @@ void blastMoment(Engine& engine, Vec2 at) {
   BurstShape flash;
   flash.count = 1;
   flash.speedMin = flash.speedMax = 0.0f;
-  flash.lifeMin = flash.lifeMax = 0.32f;
-  flash.sizeMin = flash.sizeMax = 0.9f;
-  flash.endSize = 2.0f;
-  flash.startColor = {1.0f, 0.62f, 0.18f, 0.95f};
-  flash.endColor = {0.85f, 0.3f, 0.1f, 0.0f};
-  burst(engine, "BlastFlash", at, flash);
-  flash.sizeMin = flash.sizeMax = 0.55f;
-  flash.endSize = 1.6f;
-  flash.lifeMin = flash.lifeMax = 0.22f;
-  flash.startColor = {1.0f, 0.97f, 0.8f, 1.0f};
-  flash.endColor = {1.0f, 0.85f, 0.4f, 0.0f};
+  flash.lifeMin = flash.lifeMax = 0.3f;
+  flash.sizeMin = flash.sizeMax = 0.8f;
+  flash.endSize = 1.4f;
+  flash.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
+  flash.endColor = {1.0f, 0.7f, 0.4f, 0.0f};
   burst(engine, "BlastFlash", at, flash);
   // Smoke that rolls out slowly and rises while it thins.
   BurstShape smoke;
@@ -143,14 +137,14 @@ void blastMoment(Engine& engine, Vec2 at) {
   smoke.drag = 1.8f;
   smoke.gravity = -0.5f;
   smoke.spread = 0.3f;
-  smoke.startColor = {0.42f, 0.37f, 0.33f, 0.65f};
-  smoke.endColor = {0.62f, 0.58f, 0.52f, 0.0f};
+  smoke.startColor = {0.3f, 0.27f, 0.25f, 0.55f};
+  smoke.endColor = {0.55f, 0.52f, 0.48f, 0.0f};
   burst(engine, "Smoke", at, smoke);
   // Sparks flung out and falling.
   BurstShape sparks;
   sparks.count = 12;
-  sparks.speedMin = 3.0f;
-  sparks.speedMax = 7.5f;
+  sparks.speedMin = 4.0f;
+  sparks.speedMax = 8.5f;
   sparks.lifeMin = 0.35f;
   sparks.lifeMax = 0.75f;
   sparks.sizeMin = 0.6f;
@@ -180,8 +174,10 @@ void glassMoment(Engine& engine, const std::vector<GameObject*>& shards, Vec2 at
   glint.twinkle = 0.5f;
   glint.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
   glint.endColor = {0.85f, 0.95f, 1.0f, 0.0f};
+  // At most four: each glint is a picture, and pictures are what the software window pays for.
+  int glints = 0;
   for (GameObject* s : shards) {
-    if (!s) continue;
+    if (!s || glints++ >= 4) continue;
     auto* piece = s->getComponent<BreakablePiece>();
     const Vec2 c = piece ? s->localToWorld(piece->shapeRect().center()) : s->position();
     if (burst(engine, "Glint", c, glint) == 0) break;

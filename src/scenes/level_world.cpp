@@ -128,9 +128,9 @@ GameObject& makeImpactTemplate(Engine& engine, GameObject& pool) {
   GameObject& t = engine.createObject("ImpactEffect", &pool);
   t.setActive(false);
   t.setLayer(engine.layerIndex("Effects"));
-  auto& sprite = t.addComponent<SpriteRenderer>("ImpactBurst", Vec2{1.3f, 1.3f});
-  sprite.additive = false;  // additive light would only whiten the paper
-  sprite.order = 10;
+  // No picture of its own: the blast's fireball, smoke and sparks are the pooled particles
+  // the bomb sets off (four overlapping pictures here cost the software window its frame
+  // rate).
   t.addComponent<MobileExplosion3D_7>();
   auto& blast = t.addComponent<BlastWave>();
   blast.radius = 1.8f;
@@ -241,10 +241,11 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   pool.addTemplate("ImpactEffect", impact, 4 * bombs);
   // The particles of the moments: enough for every bomb going off at once, a few panes
   // breaking close together and the candle catching. A burst takes only free copies.
-  pool.addTemplate("BlastFlash", makeDiscTemplate(engine, poolObject, "BlastFlash", 1.3f, 12),
-                   2 * bombs);
+  pool.addTemplate(
+      "BlastFlash",
+      makeParticleTemplate(engine, poolObject, "BlastFlash", "BlastFlash", 1.6f, 12, false), bombs);
   pool.addTemplate("Smoke", makeDiscTemplate(engine, poolObject, "Smoke", 0.8f, 11), 5 * bombs);
-  pool.addTemplate("Spark", makeDiscTemplate(engine, poolObject, "Spark", 0.12f, 13),
+  pool.addTemplate("Spark", makeDiscTemplate(engine, poolObject, "Spark", 0.15f, 13),
                    12 * bombs + 18);
   pool.addTemplate("GlassDust", makeDiscTemplate(engine, poolObject, "GlassDust", 0.07f, 13), 24);
   pool.addTemplate("Glint",

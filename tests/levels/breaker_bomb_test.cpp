@@ -252,7 +252,7 @@ TEST_F(ToolTest, AfterWarmUpATapCreatesNoObject) {
   r.currentMenu = Menu::Breaker;
   tap(kEmpty, kGlass);
   EXPECT_EQ(engine.objectsCreated(), before + 6);
-  EXPECT_EQ(activeNamed(engine, "Glint").size(), 6u) << "a glint on each shard";
+  EXPECT_EQ(activeNamed(engine, "Glint").size(), 4u) << "glints on four of the shards";
   EXPECT_EQ(activeNamed(engine, "GlassDust").size(), 6u);
   frames(70);
   EXPECT_TRUE(activeNamed(engine, "WhiteFlash").empty());
@@ -269,7 +269,7 @@ TEST_F(ToolTest, ABlastFlashesSmokesSparksAndShakesTheWorldForAMoment) {
   const Vec2 touch = engine.camera().screenToWorld({300.0f, 700.0f});
   int frame = 0;
   while (activeNamed(engine, "BlastFlash").empty() && frame++ < 400) frames(1);
-  ASSERT_EQ(activeNamed(engine, "BlastFlash").size(), 2u) << "the fireball and its hot core";
+  ASSERT_EQ(activeNamed(engine, "BlastFlash").size(), 1u);
   EXPECT_EQ(activeNamed(engine, "Smoke").size(), 5u);
   EXPECT_EQ(activeNamed(engine, "Spark").size(), 12u);
   float most = 0.0f;
