@@ -47,6 +47,10 @@ Rgba mul(Rgba a, Rgba b) {
 Rgba withAlpha(Rgba c, float a) {
   return {c.r, c.g, c.b, c.a * a};
 }
+Rgba mix(Rgba a, Rgba b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
 
 // A capsule (a box with round ends) as a polygon, for bars.
 // A rectangle with corners rounded by r (at most half its shorter side).
@@ -471,7 +475,8 @@ void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Spa
 
 // A pencil stroke: a graphite core a little narrower than the line, its two edges
 // traced again with a wobble that stays put from frame to frame (it follows the point
-// index, not the clock), and the grain texture over the core when the looks name one. Only the
+// index, not the clock), a pale streak where the paper's tooth shows through, and the grain
+// texture over the core when the looks name one. Only the
 // picture: the stroke's outline and body are the drawing tool's.
 void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const Space& space,
                                DrawList& out) {
@@ -501,7 +506,22 @@ void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const S
     return static_cast<float>(h & 0xFFFFu) / 32767.5f - 1.0f;
   };
 
-  out.stroke(pts_, w0 * 0.86f, w1 * 0.86f, c0, c1);
+  // The edges below cover the core's rim, so the core needs no smoothing of its own.
+  out.stroke(pts_, w0 * 0.86f, w1 * 0.86f, c0, c1, true, Edges::MayBeHard);
+  // The paper's tooth showing through the lead: a pale streak that wanders about the
+  // middle of the core.
+  tmp_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const float off = widthAt(i) * (0.08f + 0.1f * wobble(i / 3, 3));
+    tmp_.push_back({pts_[i].x + normals_[i].x * off, pts_[i].y + normals_[i].y * off});
+  }
+  const Rgba paper{0.97f, 0.95f, 0.9f, 1.0f};
+  const auto pale = [&](Rgba c) {
+    Rgba p = mix(c, paper, 0.5f);
+    p.a = 0.22f * c.a;
+    return p;
+  };
+  out.stroke(tmp_, w0 * 0.14f, w1 * 0.14f, pale(c0), pale(c1), false, Edges::MayBeHard);
   // The edges: thin soft lines that stray a little in and out of the core's edge.
   for (int side = -1; side <= 1; side += 2) {
     tmp_.clear();
