@@ -696,10 +696,7 @@ void SceneRenderer::drawProgressBar(const Component& c, const Space& space, Draw
   pts_.push_back(pts_[0]);
   pts_.push_back(pts_[1]);
   const float line = std::max(1.0f, 3.0f * k);
-  // A fifth of the way from ink to paper.
-  const Rgba soft{kInk.r + (kPaper.r - kInk.r) * 0.2f, kInk.g + (kPaper.g - kInk.g) * 0.2f,
-                  kInk.b + (kPaper.b - kInk.b) * 0.2f, 1.0f};
-  const Rgba edge = mul(soft, tint);
+  const Rgba edge = mul(mix(kInk, kPaper, 0.2f), tint);
   out.stroke(pts_, line, line, edge, edge);
 }
 
