@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "level/hud.h"
+#include "level/moments.h"
 #include "platform/engine/components.h"
+#include "platform/services/localization.h"
 #include "platform/ui/widgets.h"
 #include "platform/ui/world_shield.h"
 #include "scenes/level_scene.h"
@@ -28,6 +30,7 @@ constexpr Vec2 kInkBarAt{420.0f, -772.0f};
 constexpr Vec2 kInkBarSize{176.0f, 22.0f};
 // The count badge on the upper right of each tool button (local to the button).
 constexpr Vec2 kBadgeAt{64.0f, 68.0f};
+constexpr Vec2 kBadgeSize{80.0f, 80.0f};
 // Top row, above the play field (world y > 4.4).
 constexpr float kTopRowY = 880.0f;
 constexpr Vec2 kRoundSize{124.0f, 124.0f};
@@ -43,20 +46,30 @@ constexpr Color kEdgeInk{0.23f, 0.18f, 0.13f, 0.5f};
 template <class Picture>
 GameObject& toolButton(Engine& engine, GameObject& hud, const std::string& name, Vec2 at,
                        const std::string& sprite, const std::string& labelName,
-                       std::function<void()> onClick) {
+                       ToolBadge::Tool tool, std::function<void()> onClick) {
   GameObject& b = makeButton(engine, name, &hud, at, kToolSize, sprite, std::move(onClick));
   b.addComponent<Picture>();
   Button& button = *b.getComponent<Button>();
   button.hoverColor = {1.0f, 0.97f, 0.9f, 1.0f};
   button.pressedColor = {0.86f, 0.8f, 0.72f, 1.0f};
-  // The badge is wide enough for three digits of ink.
-  const float badgeWide = labelName == "PencilLabel" ? 96.0f : 80.0f;
-  makePicture(engine, name + "Badge", &b, kBadgeAt, {badgeWide, 80.0f}, "Badge");
+  SpriteWidget& badge = makePicture(engine, name + "Badge", &b, kBadgeAt, kBadgeSize, "Badge");
+  // The count label holds the whole-number count; the badge caption shows it as the
+  // player reads it (ToolBadge), so the label itself is not drawn.
   Label& count = makeLabel(engine, labelName, &b, kBadgeAt, "0", 40.0f);
-  count.size = {badgeWide, 80.0f};
+  count.size = kBadgeSize;
   count.bold = true;
   count.color = kBadgeText;
+  count.setEnabled(false);
   count.gameObject().addComponent<ItemNumbersLabel>();
+  Label& shown = makeLabel(engine, name + "BadgeCaption", &b, kBadgeAt, "0", 40.0f);
+  shown.size = kBadgeSize;
+  shown.bold = true;
+  shown.color = kBadgeText;
+  ToolBadge& look = b.addComponent<ToolBadge>();
+  look.tool = tool;
+  look.Badge = &badge.gameObject();
+  look.Caption = &shown.gameObject();
+  look.rightEdge = kBadgeAt.x + kBadgeSize.x * 0.5f;
   return b;
 }
 
@@ -91,19 +104,32 @@ void buildLevelHud(Engine& engine, LevelScene& scene) {
   line.widthStart = line.widthEnd = 5.0f;
   line.colorStart = line.colorEnd = kEdgeInk;
 
-  toolButton<UI_Breaker>(engine, bottom, "BreakerButton", kBreakerAt, "Breaker_UI", "BreakerLabel",
-                         [gs] { gs->ClickedBreaker(); });
-  toolButton<UI_TimerBomb>(engine, bottom, "TimerBombButton", kTimerBombAt, "TimerBomb_UI",
-                           "TimerBombLabel", [gs] { gs->ClickedTimerBomb(); });
-  toolButton<UI_Pencil>(engine, bottom, "PencilButton", kPencilAt, "Pencil_UI", "PencilLabel",
-                        [gs] { gs->ClickedPencil(); });
+  // The buttons and the ink bar hang together, so that they tuck away as one.
+  GameObject& tools = makeUiObject(engine, "ToolButtons", &bottom, {0.0f, 0.0f});
+  tools.addComponent<ToolBarTuck>();
+  toolButton<UI_Breaker>(engine, tools, "BreakerButton", kBreakerAt, "Breaker_UI", "BreakerLabel",
+                         ToolBadge::Tool::Breaker, [gs] { gs->ClickedBreaker(); });
+  toolButton<UI_TimerBomb>(engine, tools, "TimerBombButton", kTimerBombAt, "TimerBomb_UI",
+                           "TimerBombLabel", ToolBadge::Tool::TimerBomb,
+                           [gs] { gs->ClickedTimerBomb(); });
+  toolButton<UI_Pencil>(engine, tools, "PencilButton", kPencilAt, "Pencil_UI", "PencilLabel",
+                        ToolBadge::Tool::Pencil, [gs] { gs->ClickedPencil(); });
 
-  GameObject& bar = makeUiObject(engine, "PencilProgressBar", &bottom, kInkBarAt);
+  GameObject& bar = makeUiObject(engine, "PencilProgressBar", &tools, kInkBarAt);
   ProgressBar& ink = bar.addComponent<ProgressBar>();
   ink.size = kInkBarSize;
   ink.fillColor = {0.24f, 0.22f, 0.21f, 1.0f};  // graphite
-  ink.backColor = {0.93f, 0.88f, 0.78f, 1.0f};
+  // See-through: the bar of the ink being spent lies under it.
+  ink.backColor = {0.93f, 0.88f, 0.78f, 0.0f};
+  ink.depth = 1;
   bar.addComponent<Pencil_ProgressBar>();
+  GameObject& spent = makeUiObject(engine, "InkSpentBar", &bar, {0.0f, 0.0f});
+  ProgressBar& trail = spent.addComponent<ProgressBar>();
+  trail.size = kInkBarSize;
+  trail.fillColor = {0.9f, 0.42f, 0.2f, 1.0f};
+  trail.backColor = {0.93f, 0.88f, 0.78f, 1.0f};
+  trail.depth = 0;
+  spent.addComponent<InkSpentTrail>();
   scene.inkBar = &bar;
 
   // Level number under a small caption.
@@ -128,6 +154,15 @@ void buildLevelHud(Engine& engine, LevelScene& scene) {
   pulse.amplitude = 0.14f;
   pulse.setEnabled(false);
   scene.replayButton = &replay;
+  // The line that suggests another try, under the top row; shown by RetryHint.
+  Label& hint = makeLabel(engine, "RetryHint", &top, {0.0f, kTopRowY - 150.0f},
+                          localization().translate("Hint_TryAgain"), 44.0f);
+  hint.gameObject().addComponent<LocalizedText>("Hint_TryAgain").fitWidth = 900.0f;
+  hint.bold = true;
+  hint.color = kInk;
+  auto& retry = hint.gameObject().addComponent<RetryHint>();
+  retry.FireBall = scene.fireBall;
+  retry.Replay = &replay;
   for (GameObject* b : {&home, &social, &replay}) {
     Button& button = *b->getComponent<Button>();
     button.pressedColor = {0.86f, 0.8f, 0.72f, 1.0f};

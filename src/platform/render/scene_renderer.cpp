@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "platform/art/sprites.h"
 #include "platform/engine/components.h"
@@ -31,8 +32,9 @@ constexpr Rgba kToggleOn{0.96f, 0.55f, 0.16f, 1.0f};
 constexpr Rgba kToggleOff{0.16f, 0.13f, 0.10f, 0.28f};
 constexpr Rgba kInk{0.16f, 0.13f, 0.10f, 1.0f};
 constexpr Rgba kPaper{0.99f, 0.96f, 0.89f, 1.0f};
+constexpr Rgba kShadow{0.16f, 0.13f, 0.10f, 0.3f};
 
-bool named(const std::vector<std::string>& names, const std::string& name) {
+bool named(const std::vector<std::string>& names, std::string_view name) {
   for (const std::string& n : names) {
     if (n == name) return true;
   }
@@ -45,15 +47,12 @@ Rgba mul(Rgba a, Rgba b) {
 Rgba withAlpha(Rgba c, float a) {
   return {c.r, c.g, c.b, c.a * a};
 }
-Rgba mix(Rgba a, Rgba b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
-}
 
 // A capsule (a box with round ends) as a polygon, for bars.
-void capsule(std::vector<Point>& out, float x, float y, float w, float h) {
+// A rectangle with corners rounded by r (at most half its shorter side).
+void roundedRect(std::vector<Point>& out, float x, float y, float w, float h, float r) {
   out.clear();
-  const float r = std::min(w, h) * 0.5f;
+  r = std::clamp(r, 0.0f, std::min(w, h) * 0.5f);
   constexpr int kArc = 8;
   const std::array<Point, 4> corners{
       {{x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}}};
@@ -65,6 +64,10 @@ void capsule(std::vector<Point>& out, float x, float y, float w, float h) {
                      corners[static_cast<size_t>(c)].y + std::sin(a) * r});
     }
   }
+}
+
+void capsule(std::vector<Point>& out, float x, float y, float w, float h) {
+  roundedRect(out, x, y, w, h, std::min(w, h) * 0.5f);
 }
 
 constexpr int kWorldWidgetOrder = 1 << 20;
@@ -80,7 +83,7 @@ bool isWidget(SceneRenderer::Kind k) {
 
 Point SceneRenderer::Space::toPixels(Vec2 p) const {
   const Vec2 s = ui ? camera->uiToScreen(p) : camera->worldToScreen(p);
-  return {s.x * scale, s.y * scale};
+  return {s.x * scale + offset.x, s.y * scale + offset.y};
 }
 
 float SceneRenderer::Space::pixelsPerUnit() const {
@@ -200,8 +203,9 @@ void SceneRenderer::build(const Engine& engine, float scale, DrawList& out) {
   height_ = cam.screenHeight * scale;
   out.width = width_;
   out.height = height_;
-  worldSpace_ = {&cam, false, scale};
-  uiSpace_ = {&cam, true, scale};
+  const float ppu = cam.pixelsPerUnit() * scale;
+  worldSpace_ = {&cam, false, scale, {cam.shake.x * ppu, -cam.shake.y * ppu}};
+  uiSpace_ = {&cam, true, scale, {}};
   collect(engine);
   for (const Item& item : world_) drawWorldItem(engine, item, out);
   for (const Item& item : ui_) drawUiItem(engine, item, out);
@@ -455,25 +459,94 @@ void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Spa
     return;
   }
   const Rgba c0 = lr.colorStart, c1 = lr.colorEnd;
-  out.stroke(pts_, w0, w1, c0, c1);
   const std::string& layer = engine.layerName(o.layer());
-  if (!space.ui && named(renderLooks().pencilLayers, layer) && std::max(w0, w1) >= 4.0f &&
-      pts_.size() >= 2) {
-    // Graphite lies heavier along one side of a pencil line: a darker, thinner pass
-    // a little off the middle.
+  const bool pencil = !space.ui && named(renderLooks().pencilLayers, layer) &&
+                      std::max(w0, w1) >= 4.0f && pts_.size() >= 2;
+  if (!pencil) {
+    out.stroke(pts_, w0, w1, c0, c1);
+    return;
+  }
+  drawPencil(lr, o.position(), space, out);
+}
+
+// A pencil stroke: a graphite core a little narrower than the line, its two edges
+// traced again with a wobble that stays put from frame to frame (it follows the point
+// index, not the clock), a pale streak where the paper's tooth shows through, and the grain
+// texture over the core when the looks name one. Only the
+// picture: the stroke's outline and body are the drawing tool's.
+void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const Space& space,
+                               DrawList& out) {
+  const float ppu = space.pixelsPerUnit();
+  const float w0 = lr.widthStart * ppu, w1 = lr.widthEnd * ppu;
+  const Rgba c0 = lr.colorStart, c1 = lr.colorEnd;
+  const size_t n = pts_.size();
+  // Unit normals along the line, and each point's share of its length.
+  normals_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const Point a = pts_[i == 0 ? 0 : i - 1];
+    const Point b = pts_[i + 1 < n ? i + 1 : i];
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len = std::max(1e-3f, std::sqrt(dx * dx + dy * dy));
+    normals_.push_back({-dy / len, dx / len});
+  }
+  auto widthAt = [&](size_t i) {
+    const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+    return w0 + (w1 - w0) * t;
+  };
+  // A steady wobble in -1..1 from the point index and a side.
+  auto wobble = [](size_t i, int side) {
+    uint32_t h = static_cast<uint32_t>(i) * 0x9E3779B1u + static_cast<uint32_t>(side) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFu) / 32767.5f - 1.0f;
+  };
+
+  // The edges below cover the core's rim, so the core needs no smoothing of its own.
+  out.stroke(pts_, w0 * 0.86f, w1 * 0.86f, c0, c1, true, Edges::MayBeHard);
+  // The paper's tooth showing through the lead: a pale streak that wanders about the
+  // middle of the core.
+  tmp_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const float off = widthAt(i) * (0.08f + 0.1f * wobble(i / 3, 3));
+    tmp_.push_back({pts_[i].x + normals_[i].x * off, pts_[i].y + normals_[i].y * off});
+  }
+  const Rgba paper{0.97f, 0.95f, 0.9f, 1.0f};
+  const auto pale = [&](Rgba c) {
+    return Rgba{c.r + (paper.r - c.r) * 0.5f, c.g + (paper.g - c.g) * 0.5f,
+                c.b + (paper.b - c.b) * 0.5f, 0.22f * c.a};
+  };
+  out.stroke(tmp_, w0 * 0.14f, w1 * 0.14f, pale(c0), pale(c1), false, Edges::MayBeHard);
+  // The edges: thin soft lines that stray a little in and out of the core's edge.
+  for (int side = -1; side <= 1; side += 2) {
     tmp_.clear();
-    for (size_t i = 0; i < pts_.size(); ++i) {
-      const Point a = pts_[i == 0 ? 0 : i - 1];
-      const Point b = pts_[i + 1 < pts_.size() ? i + 1 : i];
-      const float dx = b.x - a.x, dy = b.y - a.y;
-      const float len = std::max(1e-3f, std::sqrt(dx * dx + dy * dy));
-      const float t = static_cast<float>(i) / static_cast<float>(pts_.size() - 1);
-      const float off = 0.2f * (w0 + (w1 - w0) * t);
-      tmp_.push_back({pts_[i].x - dy / len * off, pts_[i].y + dx / len * off});
+    for (size_t i = 0; i < n; ++i) {
+      const float w = widthAt(i);
+      const float off = static_cast<float>(side) * w * (0.36f + 0.06f * wobble(i, side));
+      tmp_.push_back({pts_[i].x + normals_[i].x * off, pts_[i].y + normals_[i].y * off});
     }
-    const Rgba dark{0.0f, 0.0f, 0.0f, 1.0f};
-    out.stroke(tmp_, w0 * 0.5f, w1 * 0.5f, withAlpha(mix(c0, dark, 0.35f), 0.45f),
-               withAlpha(mix(c1, dark, 0.35f), 0.45f), true, Edges::MayBeHard);
+    out.stroke(tmp_, w0 * 0.2f, w1 * 0.2f, withAlpha(c0, 0.7f), withAlpha(c1, 0.7f), false,
+               Edges::MayBeHard);
+  }
+  // Grain: the texture over the core, in pieces of a few points so that a curled stroke
+  // never makes one polygon cross itself.
+  const std::string& grain = renderLooks().pencilTexture;
+  if (!grain.empty()) {
+    const Point origin = space.toPixels(originWorld);
+    constexpr size_t kPiece = 16;
+    for (size_t first = 0; first + 1 < n; first += kPiece) {
+      const size_t last = std::min(n - 1, first + kPiece);
+      tmp_.clear();
+      for (size_t i = first; i <= last; ++i) {
+        const float h = widthAt(i) * 0.4f;
+        tmp_.push_back({pts_[i].x + normals_[i].x * h, pts_[i].y + normals_[i].y * h});
+      }
+      for (size_t i = last + 1; i-- > first;) {
+        const float h = widthAt(i) * 0.4f;
+        tmp_.push_back({pts_[i].x - normals_[i].x * h, pts_[i].y - normals_[i].y * h});
+      }
+      out.texturedPolygon(tmp_, grain, origin, 2.0f * ppu, {1.0f, 1.0f, 1.0f, 0.55f});
+    }
   }
 }
 
@@ -484,6 +557,8 @@ void SceneRenderer::drawSpriteWidget(const Component& c, const Space& space, Dra
   const GameObject& o = sw.gameObject();
   Rgba tint = sw.color;
   std::string_view sprite = sw.sprite;
+  // A picture drawn as painted: its tint neither colours nor fades it (alpha 0 still hides).
+  if (named(renderLooks().ownColours, sprite) && tint.a > 0.0f) tint = {1.0f, 1.0f, 1.0f, 1.0f};
   if (const Button* b = o.getComponent<Button>(); b && b->enabled()) {
     // Colours multiply; the lower alpha wins, so a picture dimmed both in its own
     // colour and in its button's state colour shows that dimming once.
@@ -549,9 +624,10 @@ void SceneRenderer::drawToggle(const Component& c, const Space& space, DrawList&
   if (o.getComponent<SpriteWidget>()) {
     // A picture toggle (a skin preview): a warm frame and a tick badge when on.
     const float x0 = p.x - w * 0.5f, y0 = p.y - h * 0.5f;
-    // Going on past the first corner closes the frame with a proper mitre.
+    // Going on a pixel past the first corner closes the frame with a proper mitre; a
+    // longer overlap would show twice as dark on a faint frame.
     const std::array<Point, 6> box{
-        {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}, {x0, y0}, {x0 + w * 0.5f, y0}}};
+        {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}, {x0, y0}, {x0 + 1.0f, y0}}};
     pts_.assign(box.begin(), box.end());
     if (t.value()) {
       out.stroke(pts_, line * 1.4f, line * 1.4f, mul(kToggleOn, tint), mul(kToggleOn, tint), false);
@@ -568,13 +644,18 @@ void SceneRenderer::drawToggle(const Component& c, const Space& space, DrawList&
     }
     return;
   }
-  // A plain check box.
+  // A plain check box: an inked paper square with soft corners on a little shadow.
   const float s = std::min(w, h);
   const float x0 = p.x - s * 0.5f, y0 = p.y - s * 0.5f;
-  out.rect({x0, y0}, s, s, mul(kPaper, tint));
-  const std::array<Point, 6> box{
-      {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}, {x0, y0}, {x0 + s * 0.5f, y0}}};
-  out.stroke(box, line * 0.6f, line * 0.6f, mul(kInk, tint), mul(kInk, tint), false);
+  const float round = s * 0.2f;
+  roundedRect(pts_, x0, y0 + s * 0.06f, s, s, round);
+  out.polygon(pts_, mul(kShadow, tint));
+  roundedRect(pts_, x0, y0, s, s, round);
+  out.polygon(pts_, mul(kPaper, tint));
+  // Going on past the first point closes the outline without a seam.
+  pts_.push_back(pts_[0]);
+  pts_.push_back(pts_[1]);
+  out.stroke(pts_, line * 0.75f, line * 0.75f, mul(kInk, tint), mul(kInk, tint), false);
   if (t.value()) {
     const Point tick[3] = {{x0 + s * 0.2f, y0 + s * 0.52f},
                            {x0 + s * 0.42f, y0 + s * 0.76f},
@@ -605,9 +686,13 @@ void SceneRenderer::drawProgressBar(const Component& c, const Space& space, Draw
     out.polygon(pts_, mul(bar.fillColor, tint));
   }
   capsule(pts_, x0, y0, w, h);
-  pts_.push_back(pts_.front());
+  // Going on a step past the first point joins the outline's ends without a notch; the
+  // ink is opaque (a softened ink), so the step drawn twice does not show darker.
+  pts_.push_back(pts_[0]);
+  pts_.push_back(pts_[1]);
   const float line = std::max(1.0f, 3.0f * k);
-  out.stroke(pts_, line, line, mul(kInk, withAlpha(tint, 0.8f)), mul(kInk, withAlpha(tint, 0.8f)));
+  const Rgba edge = mul(mix(kInk, kPaper, 0.2f), tint);
+  out.stroke(pts_, line, line, edge, edge);
 }
 
 }  // namespace wick
