@@ -47,6 +47,10 @@ Rgba mul(Rgba a, Rgba b) {
 Rgba withAlpha(Rgba c, float a) {
   return {c.r, c.g, c.b, c.a * a};
 }
+Rgba mix(Rgba a, Rgba b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
 
 // A capsule (a box with round ends) as a polygon, for bars.
 // A rectangle with corners rounded by r (at most half its shorter side).
@@ -513,8 +517,9 @@ void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const S
   }
   const Rgba paper{0.97f, 0.95f, 0.9f, 1.0f};
   const auto pale = [&](Rgba c) {
-    return Rgba{c.r + (paper.r - c.r) * 0.5f, c.g + (paper.g - c.g) * 0.5f,
-                c.b + (paper.b - c.b) * 0.5f, 0.22f * c.a};
+    Rgba p = mix(c, paper, 0.5f);
+    p.a = 0.22f * c.a;
+    return p;
   };
   out.stroke(tmp_, w0 * 0.14f, w1 * 0.14f, pale(c0), pale(c1), false, Edges::MayBeHard);
   // The edges: thin soft lines that stray a little in and out of the core's edge.
