@@ -67,6 +67,13 @@ std::vector<std::string> checkLevelData(const LevelData& d, const std::string& s
       say("fireBall.at", "the fire ball starts inside " + pieceName(d.pieces, i));
     if (pointInPolygon(outline, d.candle.at))
       say("candle.at", "the candle stands inside " + pieceName(d.pieces, i));
+    float widest = 0;  // the x farthest from the middle, with its side's sign
+    for (Vec2 v : outline)
+      if (std::fabs(v.x) > std::fabs(widest)) widest = v.x;
+    if (std::fabs(widest) > kPieceHalfWidth + 1e-4f)
+      say("pieces[" + std::to_string(i) + "]",
+          "reaches x " + num(widest) + ", past the screen's edge (keep it within x -" +
+              num(kPieceHalfWidth) + " .. " + num(kPieceHalfWidth) + ")");
     // Glass is what the player must tap; under a HUD band the tap goes to the HUD.
     if (p.tag == "Glass") {
       float top = -std::numeric_limits<float>::infinity();

@@ -2,7 +2,7 @@
 // The designer's check of a level file: everything the loader refuses, and what
 // would load but not play well: a fire ball or candle that starts inside a piece,
 // glass the player must break, or a switch the player must press, under the HUD's
-// bands, and places off the field.
+// bands, pieces cut off by the screen's edges, and places off the field.
 
 #include <filesystem>
 #include <string>
@@ -15,6 +15,8 @@ namespace wick {
 // The field the camera shows at its smallest (1080 x 1920 at size 5), world units.
 inline constexpr float kFieldHalfWidth = 2.8f;
 inline constexpr float kFieldHalfHeight = 5.0f;
+// Pieces stay this far inside the screen's edges: a wall cut off by the edge looks broken.
+inline constexpr float kPieceHalfWidth = 2.7f;
 // The HUD bands: the level number, home and replay above, the tool bar below.
 inline constexpr float kTopBand = 4.4f;
 inline constexpr float kToolBarBand = -3.0f;

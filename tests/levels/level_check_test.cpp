@@ -49,7 +49,18 @@ TEST(LevelCheck, EachProblemIsOneLineNamingTheField) {
        "my.json: pieces[0]: glass the player must break reaches y -3.3, into the tool bar band "
        "below y -3"},
       // Solid pieces may reach into the bands: nobody taps them.
-      {R"({"pieces": [{"shape": "box", "size": [6, 0.4], "at": [0, -3.4]}]})", ""},
+      {R"({"pieces": [{"shape": "box", "size": [5.4, 0.4], "at": [0, -3.4]}]})", ""},
+      // A piece cut off by the screen's edge, also once turned, and a wall at the edge.
+      {R"({"pieces": [{"shape": "box", "size": [0.1, 2], "at": [2.7, 0]}]})",
+       "my.json: pieces[0]: reaches x 2.75, past the screen's edge (keep it within x -2.7 .. "
+       "2.7)"},
+      {R"({"pieces": [{"shape": "box", "size": [2, 0.2], "at": [-2.65, 0], "rotation": 90}]})",
+       "my.json: pieces[0]: reaches x -2.75, past the screen's edge (keep it within x -2.7 .. "
+       "2.7)"},
+      {R"({"pieces": [{"shape": "circle", "radius": 0.3, "at": [-2.45, 1]}]})",
+       "my.json: pieces[0]: reaches x -2.75, past the screen's edge (keep it within x -2.7 .. "
+       "2.7)"},
+      {R"({"pieces": [{"shape": "box", "size": [0.1, 2], "at": [2.65, 0]}]})", ""},
       {R"({"engineSwitch": {"at": [0, -700]}, "pieces": []})",
        "my.json: engineSwitch.at: the switch the player must press sits in a HUD band (y "
        "-3.64583 in world units; keep it from -3 to 4.4)"},

@@ -47,6 +47,9 @@ void RestKeeper::afterStep(b2World& world, float dt,
     const bool slow =
         v.LengthSquared() <= kStillSpeed * kStillSpeed && w * w <= kStillSpin * kStillSpin;
     s.slow = slow ? s.slow + dt : 0.0f;
+    const bool creeping =
+        v.LengthSquared() <= kCreepSpeed * kCreepSpeed && w * w <= kCreepSpin * kCreepSpin;
+    s.creep = creeping ? s.creep + dt : 0.0f;
   }
   // Groups: awake dynamic bodies joined by touching solid contacts. A touch with a moving
   // kinematic body keeps its group awake.
@@ -83,11 +86,14 @@ void RestKeeper::afterStep(b2World& world, float dt,
   }
   groupSize_.assign(parent_.size(), 0);
   groupRestless_.assign(parent_.size(), 0);
+  groupBrisk_.assign(parent_.size(), 0);
+  groupFast_.assign(parent_.size(), 0);
   for (b2Body* b : awake_) {
     const std::uint32_t i = slot(*b);
     const std::uint32_t r = find(i);
     if (!mayRest(*b) || !b->IsSleepingAllowed()) groupBlocked_[r] = 1;
     ++groupSize_[r];
+    if (still_[i].creep < kTimeToCreep) groupBrisk_[r] = 1;
     // Creeping for kTimeToSettle counts as still.
     const bool still = still_[i].seconds >= kTimeToRest || still_[i].slow >= kTimeToSettle;
     if (still) continue;
@@ -96,15 +102,17 @@ void RestKeeper::afterStep(b2World& world, float dt,
     const b2Vec2 v = b->GetLinearVelocity();
     const float w = b->GetAngularVelocity();
     if (v.LengthSquared() > kStraySpeed * kStraySpeed || w * w > kStraySpin * kStraySpin) {
-      groupBlocked_[r] = 1;
+      groupFast_[r] = 1;
     }
   }
   for (b2Body* b : awake_) {
     const std::uint32_t i = slot(*b);
     const std::uint32_t r = find(i);
+    const bool big = groupSize_[r] >= kBigHeap;
     const bool settled =
         groupRestless_[r] == 0 ||
-        (groupSize_[r] >= kBigHeap && groupRestless_[r] * kStrayShare <= groupSize_[r]);
+        (big && !groupFast_[r] && groupRestless_[r] * kStrayShare <= groupSize_[r]) ||
+        (big && !groupBrisk_[r]);
     if (groupBlocked_[r] || !settled) continue;
     b->SetAwake(false);
     still_[i] = {};

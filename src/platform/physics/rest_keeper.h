@@ -33,6 +33,12 @@ class RestKeeper {
   static constexpr std::uint32_t kStrayShare = 20;
   static constexpr float kStraySpeed = 0.1f;
   static constexpr float kStraySpin = 0.2f;
+  // A big heap whose members have all crept slower than kCreepSpeed and kCreepSpin for
+  // kTimeToCreep rests too, however many of them still creep: it is only slumping into
+  // itself, which nobody would watch for long.
+  static constexpr float kCreepSpeed = 0.2f;
+  static constexpr float kCreepSpin = 0.4f;
+  static constexpr float kTimeToCreep = 0.25f;
 
   // Called after each step. `mayRest` says whether a body may ever be put to sleep by this
   // rule (not one the caller keeps awake, drives with a torque or pulls with a joint);
@@ -46,6 +52,7 @@ class RestKeeper {
   struct Still {
     float seconds = 0;  // how long the body has stayed near its anchor
     float slow = 0;     // how long it has been slower than the still speed and spin
+    float creep = 0;    // how long it has been slower than the creep speed and spin
     b2Vec2 anchor{0, 0};
     float angle = 0;
   };
@@ -54,6 +61,8 @@ class RestKeeper {
   std::vector<std::uint8_t> groupBlocked_;    // a member that must stay awake
   std::vector<std::uint32_t> groupSize_;      // awake members of each group
   std::vector<std::uint32_t> groupRestless_;  // members not still yet
+  std::vector<std::uint8_t> groupBrisk_;      // a member that has not crept for long enough
+  std::vector<std::uint8_t> groupFast_;       // a stray faster than the stray limits
   std::vector<b2Body*> awake_;
 };
 

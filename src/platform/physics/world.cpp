@@ -280,7 +280,71 @@ struct World::Impl {
     const Impl& impl_;
   };
 
+  // Continuous collision only where it matters: once the solver has moved a body, its
+  // contacts with static pieces skip the library's time-of-impact pass when the body
+  // travels less than kCalmTravel this step (no point of it moves farther), so nothing it
+  // touches can be crossed. Bullets, and everything faster, keep it; so does a piece held
+  // by a joint (a hinged trapdoor pressed against its stop is held there by that pass, and
+  // levels are built on it). The contacts are enabled again as soon as the step is over.
+  class CalmContacts final : public b2ContactListener {
+   public:
+    void PostSolve(b2Contact* contact, const b2ContactImpulse*) override {
+      for (b2Fixture* f : {contact->GetFixtureA(), contact->GetFixtureB()}) {
+        b2Body* b = f->GetBody();
+        if (b->GetType() != b2_dynamicBody || b->IsBullet() || b->GetJointList() != nullptr)
+          continue;
+        const auto i = static_cast<std::uint32_t>(b->GetUserData().pointer);
+        if (i >= seen.size()) seen.resize(i + 1, 0);
+        if (seen[i] == stamp) continue;
+        seen[i] = stamp;
+        if (!calm(*b)) continue;
+        for (b2ContactEdge* e = b->GetContactList(); e != nullptr; e = e->next) {
+          b2Contact* c = e->contact;
+          if (e->other->GetType() != b2_staticBody || !c->IsEnabled()) continue;
+          c->SetEnabled(false);
+          calmed.push_back(c);
+        }
+      }
+    }
+    // After the step: every contact as the library left it.
+    void restore() {
+      for (b2Contact* c : calmed) c->SetEnabled(true);
+      calmed.clear();
+      ++stamp;
+    }
+    static constexpr float kCalmTravel = 0.01f;
+    float dt = 0;
+
+   private:
+    bool calm(const b2Body& b) const {
+      const b2Vec2 c = b.GetWorldCenter();
+      const b2Transform& xf = b.GetTransform();
+      float reach = 0;
+      for (const b2Fixture* f = b.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        const b2Shape* shape = f->GetShape();
+        if (shape->GetType() == b2Shape::e_polygon) {
+          const auto* p = static_cast<const b2PolygonShape*>(shape);
+          for (int k = 0; k < p->m_count; ++k) {
+            reach = std::max(reach, (b2Mul(xf, p->m_vertices[k]) - c).Length());
+          }
+        } else if (shape->GetType() == b2Shape::e_circle) {
+          const auto* ci = static_cast<const b2CircleShape*>(shape);
+          reach = std::max(reach, (b2Mul(xf, ci->m_p) - c).Length() + ci->m_radius);
+        } else {
+          return false;
+        }
+      }
+      const float travel =
+          (b.GetLinearVelocity().Length() + std::fabs(b.GetAngularVelocity()) * reach) * dt;
+      return travel <= kCalmTravel;
+    }
+    std::vector<b2Contact*> calmed;
+    std::vector<std::uint32_t> seen;
+    std::uint32_t stamp = 1;
+  };
+
   Filter filter{*this};
+  CalmContacts calm;
   std::unique_ptr<b2World> world;
   b2Body* ground = nullptr;
   std::vector<BodySlot> bodies;
@@ -300,6 +364,7 @@ struct World::Impl {
   explicit Impl(Vec2 gravity) : world(std::make_unique<b2World>(toB2(gravity))) {
     layerMatrix.fill(0xffffffffu);
     world->SetContactFilter(&filter);
+    world->SetContactListener(&calm);
     b2BodyDef def;
     def.type = b2_staticBody;
     ground = world->CreateBody(&def);
@@ -1403,7 +1468,9 @@ void World::step(float dt) {
   for (BodySlot& b : m.bodies) {
     if (b.alive && b.torque != 0) b.body->ApplyTorque(b.torque, true);
   }
+  m.calm.dt = std::min(dt, kMaxStep);
   m.world->Step(std::min(dt, kMaxStep), kVelocityIterations, kPositionIterations);
+  m.calm.restore();
   m.rest.afterStep(
       *m.world, std::min(dt, kMaxStep),
       [&m](const b2Body& body) {
