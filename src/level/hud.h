@@ -63,6 +63,23 @@ class NextLevel : public Behaviour {
   void onFrame() override;
 };
 
+// A tool button fades while the candle or the fire ball stands behind it, so that a
+// candle low in the field still reads through the tool bar; the button comes back
+// once nothing of the level is behind it. It stays pressable while faded.
+class ToolButtonFade : public Behaviour {
+ public:
+  WICK_CLONEABLE(ToolButtonFade)
+  static constexpr float kFadedAlpha = 0.3f;
+  static constexpr float kFadePerSecond = 4.0f;
+  // What the button must not hide (the level scene sets them; none: nothing).
+  ObjectRef Candle;
+  ObjectRef FireBall;
+  float alpha = 1.0f;  // the button's opacity now
+  void onFrame() override;
+  // Whether something the button must not hide lies behind it on the screen.
+  bool hides() const;
+};
+
 // The pencil's tool-bar line in the world: it keeps the world object it sits on
 // (the drawing tool's MenuAxis) level with the tool bar's top edge, wherever the
 // screen's shape puts the bar.

@@ -33,6 +33,14 @@ void buildLevelScene(Engine& engine) {
   gs.Replay = scene.replayButton;
   // Element 1 is the level area shown for the levels 1..80.
   gs.Levels = {nullptr, scene.levelArea};
+  // A candle or fire ball low in the field shows through the tool button over it.
+  for (const char* name : {"BreakerButton", "TimerBombButton", "PencilButton"}) {
+    if (GameObject* button = engine.findAny(name)) {
+      ToolButtonFade& fade = button->addComponent<ToolButtonFade>();
+      fade.Candle = scene.candle;
+      fade.FireBall = scene.fireBall;
+    }
+  }
   if (GameObject* axis = engine.findAny("MenuAxis")) {
     axis->addComponent<ToolBarAxis>().ToolBarEdge = engine.findAny("ToolBarEdge");
   }

@@ -192,6 +192,50 @@ TEST_F(HudTest, ReplayButtonStartsWithoutItsPulse) {
   EXPECT_FALSE(replay->getComponent<ScaleTween>()->enabled());
 }
 
+// ---- A candle low in the field ----
+
+TEST_F(HudTest, AToolButtonFadesOnlyWhileTheCandleOrTheBallIsBehindIt) {
+  loadLevel(3);
+  const char* const buttons[] = {"BreakerButton", "TimerBombButton", "PencilButton"};
+  auto alphaOf = [&](const std::string& name) {
+    return engine.find(name)->getComponent<SpriteWidget>()->color.a;
+  };
+  GameObject& candle = *engine.findAny("Candle");
+  const Vec2 home = candle.position();
+  for (const char* behind : buttons) {
+    candle.setPosition(worldUnder(behind));
+    frames(30);
+    for (const char* name : buttons) {
+      const float expected = name == std::string(behind) ? ToolButtonFade::kFadedAlpha : 1.0f;
+      EXPECT_FLOAT_EQ(alphaOf(name), expected) << "candle behind " << behind << ": " << name;
+    }
+    // The count on the faded button fades with it.
+    const std::string label = std::string(behind).substr(0, std::string(behind).size() - 6);
+    EXPECT_FLOAT_EQ(engine.find(label + "Label")->getComponent<Label>()->color.a,
+                    ToolButtonFade::kFadedAlpha)
+        << behind;
+  }
+  // A faded button still takes its tap.
+  record().TutorialOn = false;
+  record().currentMenu = Menu::none;
+  tap("PencilButton");
+  EXPECT_EQ(record().currentMenu, Menu::Pencil);
+
+  // Back in the field, every button comes back; just beside a button is not behind it.
+  candle.setPosition(home);
+  frames(30);
+  for (const char* name : buttons) EXPECT_FLOAT_EQ(alphaOf(name), 1.0f) << name;
+  const Vec2 between = (worldUnder("BreakerButton") + worldUnder("TimerBombButton")) * 0.5f;
+  candle.setPosition(between);
+  frames(30);
+  for (const char* name : buttons) EXPECT_FLOAT_EQ(alphaOf(name), 1.0f) << "between: " << name;
+
+  // The fire ball passing behind a button fades it as well.
+  engine.findAny("FireBall")->setPosition(worldUnder("TimerBombButton"));
+  frames(1);
+  EXPECT_LT(alphaOf("TimerBombButton"), 1.0f);
+}
+
 // ---- The HUD guard ----
 
 TEST_F(HudTest, UnderEveryHudButtonTheWorldAnswersWithAShield) {

@@ -283,9 +283,11 @@ struct World::Impl {
   // Continuous collision only where it matters: once the solver has moved a body, its
   // contacts with static pieces skip the library's time-of-impact pass when the body
   // travels less than kCalmTravel this step (no point of it moves farther), so nothing it
-  // touches can be crossed. Bullets, and everything faster, keep it; so does a piece held
-  // by a joint (a hinged trapdoor pressed against its stop is held there by that pass, and
-  // levels are built on it). The contacts are enabled again as soon as the step is over.
+  // touches can be crossed. Bullets, and everything faster, keep it; so do small pieces
+  // (glass shards, pebbles: no point farther than kCalmReach from their centre), which
+  // scatter differently without it, and pieces held by a joint (a hinged trapdoor pressed
+  // against its stop is held there by that pass, and levels are built on both). The
+  // contacts are enabled again as soon as the step is over.
   class CalmContacts final : public b2ContactListener {
    public:
     void PostSolve(b2Contact* contact, const b2ContactImpulse*) override {
@@ -313,6 +315,7 @@ struct World::Impl {
       ++stamp;
     }
     static constexpr float kCalmTravel = 0.01f;
+    static constexpr float kCalmReach = 0.2f;
     float dt = 0;
 
    private:
@@ -336,7 +339,7 @@ struct World::Impl {
       }
       const float travel =
           (b.GetLinearVelocity().Length() + std::fabs(b.GetAngularVelocity()) * reach) * dt;
-      return travel <= kCalmTravel;
+      return reach >= kCalmReach && travel <= kCalmTravel;
     }
     std::vector<b2Contact*> calmed;
     std::vector<std::uint32_t> seen;
