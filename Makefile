@@ -2,6 +2,9 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+# The browser build: libraries in $(WEB_BUILD)/deps, the game in $(WEB_BUILD)/game, the
+# page and its files in $(WEB_BUILD) itself.
+WEB_BUILD ?= build-web
 # Seconds each fuzzer runs in `make fuzz`.
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
@@ -11,7 +14,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DWICK_WERROR=ON
 endif
 
-.PHONY: deps configure build play test asan-test fuzz bench install package format clean
+.PHONY: deps configure build play test asan-test fuzz bench install package format clean web web-test
 
 deps:
 	@./scripts/install-deps
@@ -50,6 +53,20 @@ install: build
 # A Debian package in $(BUILD)/packages/.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The game in the browser, from Debian's emscripten and Debian's sources of the libraries.
+web: deps
+	@JOBS=$(JOBS) ./scripts/web-libs $(WEB_BUILD)/deps
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH=$(abspath $(WEB_BUILD))/deps/prefix \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(WEB_BUILD))/deps/prefix \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DWICK_WEB_OUT=$(abspath $(WEB_BUILD)) \
+	  $(CMAKE_FLAGS) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)/game -j $(JOBS)
+
+# Level 1's solution played in headless Chromium from the page's address; the save kept.
+web-test: web
+	@./scripts/web-test $(WEB_BUILD)
 
 format:
 	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

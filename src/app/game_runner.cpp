@@ -358,13 +358,29 @@ std::string saveDumpJson(const std::filesystem::path& saveDir) {
 }
 
 int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
+  int code = 0;
+  std::unique_ptr<GameRun> run = GameRun::start(o, out, err, code);
+  if (!run) return code;
+  while (run->frame()) {
+  }
+  return run->finish();
+}
+
+GameRun::GameRun(const RunOptions& o, std::ostream& out, std::ostream& err)
+    : options_(o), out_(out), err_(err) {}
+
+GameRun::~GameRun() = default;
+
+std::unique_ptr<GameRun> GameRun::start(const RunOptions& o, std::ostream& out, std::ostream& err,
+                                        int& code) {
+  code = 0;
   if (o.help) {
     out << usageText();
-    return 0;
+    return nullptr;
   }
   if (o.version) {
     out << versionText() << "\n";
-    return 0;
+    return nullptr;
   }
   if (!o.checkLevels.empty()) {
     // The designer's check: one line per problem on stdout, exit 2 when there is any.
@@ -375,18 +391,20 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
         problems = true;
       }
     }
-    return problems ? 2 : 0;
+    code = problems ? 2 : 0;
+    return nullptr;
   }
   const std::filesystem::path saveDir =
       o.saveDir.empty() ? defaultSaveDir() : std::filesystem::path(o.saveDir);
   if (o.printSave) {
     out << saveDumpJson(saveDir) << "\n";
-    return 0;
+    return nullptr;
   }
+  code = 2;
   // Nothing can be played without the data folder: say where it was looked for, save nothing.
   if (std::string tried; !findAssetDir(&tried)) {
     err << "wick: no data folder found (looked in " << tried << ")\n";
-    return 2;
+    return nullptr;
   }
   // Only a level with a file that reads can be played.
   if (o.level > 0) {
@@ -394,23 +412,24 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     std::string e;
     if (!levels.level(o.level, &e)) {
       err << "wick: level " << o.level << " cannot be played: " << e << "\n";
-      return 2;
+      return nullptr;
     }
   }
   if (!o.levelFile.empty()) {
     std::string e;
     if (!loadLevelFile(o.levelFile, 0, &e)) {
       err << "wick: " << e << "\n";
-      return 2;
+      return nullptr;
     }
   }
-  std::optional<InputScript> script;
+  std::unique_ptr<GameRun> run(new GameRun(o, out, err));
+  std::optional<InputScript>& script = run->script_;
   if (!o.script.empty()) {
     std::string e;
     script = InputScript::load(o.script, &e);
     if (!script) {
       err << "wick: " << e << "\n";
-      return 2;
+      return nullptr;
     }
     // A tap on a name no scene ever has is refused before anything is played or saved.
     const std::set<std::string> names = tappableNames(o.levelFile);
@@ -418,7 +437,7 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
       if (ev.type != ScriptEvent::Type::Tap || mayBeTapped(names, ev.target)) continue;
       err << "wick: " << o.script << ": frame " << ev.frame << ": no scene of the game has \""
           << printableText(ev.target) << "\" to tap (see the README for the names)\n";
-      return 2;
+      return nullptr;
     }
   }
 
@@ -427,18 +446,18 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
   Engine::Options eo;
   eo.seed = o.seed;
   eo.headless = o.headless;
-  Engine engine(eo);
+  run->engine_ = std::make_unique<Engine>(eo);
+  Engine& engine = *run->engine_;
   engine.log().setVerbose(o.verbose);
   engine.camera().screenWidth = static_cast<float>(o.screenWidth);
   engine.camera().screenHeight = static_cast<float>(o.screenHeight);
 
-  std::unique_ptr<FrontEnd> window;
   if (!o.headless) {
     std::string e;
-    window = makeWindowFrontEnd(engine, WindowOptions{}, &e);
-    if (!window) {
+    run->window_ = makeWindowFrontEnd(engine, WindowOptions{}, &e);
+    if (!run->window_) {
       err << "wick: " << e << "\n";
-      return 2;
+      return nullptr;
     }
   } else {
     engine.setUrlOpener(
@@ -447,7 +466,7 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
   setUpGameEngine(engine, saveDir, o);
   // What the save holds before the run: a script that fails mid-run says what changed.
-  const std::vector<Entry> before = script ? progressStore().allEntries() : std::vector<Entry>{};
+  if (script) run->before_ = progressStore().allEntries();
   if (!o.headless)
     engine.setAudio(
         makeMixerAudio([&engine](const std::string& l) { engine.log().info(l); }, !o.verbose));
@@ -458,7 +477,7 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     std::string e;
     if (!levelCatalog().playFile(o.levelFile, &e)) {
       err << "wick: " << e << "\n";
-      return 2;
+      return nullptr;
     }
     startLevel = *levelCatalog().playedFileLevel();
     keepProgressInMemory(engine);
@@ -474,60 +493,83 @@ int runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     engine.loadSceneNow(kTitleScene);
   }
 
-  const int frames = o.frames >= 0 ? o.frames : (o.headless ? kHeadlessFrames : -1);
-  std::optional<ScriptPlayer> player;
-  if (script) player.emplace(*script);
-  InputRecorder recorder;
-  int frame = 0;
-  int code = 0;
-  for (; frames < 0 || frame < frames; ++frame) {
-    InputState input;
-    float dt = kHeadlessFrameTime;
-    if (window) {
-      if (!window->beginFrame(engine, input, dt)) break;
-    }
-    if (player) {
-      std::string e;
-      InputState scripted = player->inputFor(frame, engine, &e);
-      if (!e.empty()) {
-        // Only what the run had already saved stays; nothing else is written.
-        err << "wick: " << o.script << ": " << e << "; the run stopped at frame " << frame << ", "
-            << savedSince(before) << "; no screenshot, record or summary written\n";
-        return 3;
-      }
-      // A script drives the touch; the window still delivers its keys.
-      scripted.keyDown[static_cast<size_t>(Key::Escape)] |= input.pressed(Key::Escape);
-      input = scripted;
-    }
-    // A level file played in a window follows the designer's edits.
-    if (window && !o.levelFile.empty() && frame % kReloadCheckFrames == 0)
-      reloadPlayedLevel(engine, err);
-    if (!o.record.empty()) recorder.record(frame, input, engine.camera());
-    engine.runFrame(dt, input);
-    if (window) window->endFrame(engine);
-    if (engine.quitRequested()) {
-      ++frame;
-      break;
-    }
-  }
+  run->frames_ = o.frames >= 0 ? o.frames : (o.headless ? kHeadlessFrames : -1);
+  if (script) run->player_.emplace(*script);
+  code = 0;
+  return run;
+}
 
+bool GameRun::frame() {
+  if (over_) return false;
+  if (frames_ >= 0 && frame_ >= frames_) {
+    over_ = true;
+    return false;
+  }
+  const RunOptions& o = options_;
+  Engine& engine = *engine_;
+  InputState input;
+  float dt = kHeadlessFrameTime;
+  if (window_) {
+    if (!window_->beginFrame(engine, input, dt)) {
+      over_ = true;
+      return false;
+    }
+#if defined(__EMSCRIPTEN__)
+    // The page's frames come as the browser pleases: a script keeps to its own frames.
+    if (player_) dt = kHeadlessFrameTime;
+#endif
+  }
+  if (player_) {
+    std::string e;
+    InputState scripted = player_->inputFor(frame_, engine, &e);
+    if (!e.empty()) {
+      // Only what the run had already saved stays; nothing else is written.
+      err_ << "wick: " << o.script << ": " << e << "; the run stopped at frame " << frame_ << ", "
+           << savedSince(before_) << "; no screenshot, record or summary written\n";
+      failed_ = true;
+      over_ = true;
+      return false;
+    }
+    // A script drives the touch; the window still delivers its keys.
+    scripted.keyDown[static_cast<size_t>(Key::Escape)] |= input.pressed(Key::Escape);
+    input = scripted;
+  }
+  // A level file played in a window follows the designer's edits.
+  if (window_ && !o.levelFile.empty() && frame_ % kReloadCheckFrames == 0)
+    reloadPlayedLevel(engine, err_);
+  if (!o.record.empty()) recorder_.record(frame_, input, engine.camera());
+  engine.runFrame(dt, input);
+  if (window_) window_->endFrame(engine);
+  ++frame_;
+  if (engine.quitRequested()) {
+    over_ = true;
+    return false;
+  }
+  return true;
+}
+
+int GameRun::finish() {
+  if (failed_) return 3;
+  const RunOptions& o = options_;
+  Engine& engine = *engine_;
+  int code = 0;
   if (!o.screenshot.empty()) {
     std::string e;
-    const bool ok =
-        window ? window->screenshot(o.screenshot, &e) : renderScreenshot(engine, o.screenshot, &e);
+    const bool ok = window_ ? window_->screenshot(o.screenshot, &e)
+                            : renderScreenshot(engine, o.screenshot, &e);
     if (!ok) {
-      err << "wick: " << e << "\n";
+      err_ << "wick: " << e << "\n";
       if (code == 0) code = 1;
     }
   }
   if (!o.record.empty()) {
     std::string e;
-    if (!recorder.save(o.record, &e)) {
-      err << "wick: " << e << "\n";
+    if (!recorder_.save(o.record, &e)) {
+      err_ << "wick: " << e << "\n";
       if (code == 0) code = 1;
     }
   }
-  if (o.summary) out << summaryLine(engine, frame) << "\n";
+  if (o.summary) out_ << summaryLine(engine, frame_) << "\n";
   return code;
 }
 

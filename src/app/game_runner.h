@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/engine/input_script.h"
+#include "platform/render/front_end.h"
+#include "platform/store/save_store.h"
 
 namespace wick {
 
@@ -48,6 +53,42 @@ std::string usageText();
 // Runs the game; returns the process exit code (0 fine, 2 bad input and nothing
 // saved, 3 a script that failed mid-run, 1 another failure).
 int runGame(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// One run of the game, a frame at a time: runGame() loops over frame(); the browser calls
+// frame() from its frame callback instead.
+class GameRun {
+ public:
+  // Checks the options and sets the run up. Null when the run ends before its first frame
+  // (help, version, a level check, a save dump or bad input), with the exit code in `code`.
+  static std::unique_ptr<GameRun> start(const RunOptions& options, std::ostream& out,
+                                        std::ostream& err, int& code);
+  ~GameRun();
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  // Plays one frame; false when the run is over (the frames are done, the window closed,
+  // the game quit or the script failed).
+  bool frame();
+  // Writes the screenshot, the record and the summary; returns the exit code.
+  int finish();
+
+ private:
+  GameRun(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+  RunOptions options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::optional<InputScript> script_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<FrontEnd> window_;
+  std::vector<Entry> before_;
+  std::optional<ScriptPlayer> player_;
+  InputRecorder recorder_;
+  int frames_ = -1;
+  int frame_ = 0;
+  bool over_ = false;
+  bool failed_ = false;
+};
 
 // Sets up an engine the way the game runs it (scenes, services, layers) without a
 // loop; tests drive it frame by frame.

@@ -98,8 +98,12 @@ void SpriteRegistry::generateAll() {
     for (size_t i = next++; i < todo.size(); i = next++)
       done[i] = paintEntry(*todo[i], *noise_, &scratch);
   };
+#if defined(__EMSCRIPTEN__)
+  const size_t threads = 1;  // the browser page runs without threads
+#else
   const size_t threads =
       std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(8, todo.size()));
+#endif
   std::vector<std::thread> pool;
   for (size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
   worker();

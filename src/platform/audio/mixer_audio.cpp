@@ -130,7 +130,12 @@ class MixerAudio final : public AudioBackend {
         // Tracks take a few hundred milliseconds each: they build in the background and the
         // first play of a track waits for it.
         try {
+#if defined(__EMSCRIPTEN__)
+          // The page has no threads: a track is built the first time it plays.
+          sound.pending = std::async(std::launch::deferred, synthesize, clip.name);
+#else
           sound.pending = std::async(std::launch::async, synthesize, clip.name);
+#endif
           continue;
         } catch (const std::system_error&) {
           // No thread to spare: build it here instead.
@@ -146,9 +151,13 @@ class MixerAudio final : public AudioBackend {
   }
 
   // Why the device could not open; empty when it did.
-  const std::string& failure() const { return failure_; }
+  const std::string& failure() const {
+    return failure_;
+  }
 
-  float clipLength(const std::string& clip) const override { return clipSeconds(clip); }
+  float clipLength(const std::string& clip) const override {
+    return clipSeconds(clip);
+  }
 
   int play(const std::string& clip, float volume, bool loop) override {
     const auto it = sounds_.find(clip);
@@ -183,7 +192,9 @@ class MixerAudio final : public AudioBackend {
     channels_[channel].voice = 0;
   }
 
-  bool isPlaying(int voice) const override { return channelOf(voice) >= 0; }
+  bool isPlaying(int voice) const override {
+    return channelOf(voice) >= 0;
+  }
 
   void setVolume(int voice, float volume) override {
     const int channel = channelOf(voice);
@@ -196,18 +207,24 @@ class MixerAudio final : public AudioBackend {
     master_ = clampVolume(volume);
     applyVolumes();
   }
-  float masterVolume() const override { return master_; }
+  float masterVolume() const override {
+    return master_;
+  }
 
   void setMuted(bool muted) override {
     muted_ = muted;
     applyVolumes();
   }
-  bool muted() const override { return muted_; }
+  bool muted() const override {
+    return muted_;
+  }
 
   // The device keeps its own time; finished channels are noticed when asked about.
   void update(float) override {}
 
-  bool hasDevice() const override { return true; }
+  bool hasDevice() const override {
+    return true;
+  }
 
  private:
   struct Channel {

@@ -1,6 +1,9 @@
 #include "platform/engine/engine.h"
 
 #include <spawn.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -576,6 +579,11 @@ bool Engine::openUrl(const std::string& url) {
     urlOpener_(url);
     return true;
   }
+#if defined(__EMSCRIPTEN__)
+  // The page opens it in a new tab.
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+  return true;
+#else
   std::vector<char*> argv;
   std::string prog = "xdg-open";
   std::string arg = url;
@@ -592,6 +600,7 @@ bool Engine::openUrl(const std::string& url) {
   spawned_.push_back(pid);
   reapSpawned(false);
   return true;
+#endif
 }
 
 }  // namespace wick

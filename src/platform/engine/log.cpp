@@ -98,7 +98,9 @@ void Log::setFile(const std::filesystem::path& path, const std::string& version)
     running_ = true;
     stopping_ = false;
   }
+#if !defined(__EMSCRIPTEN__)
   writer_ = std::thread([this] { writerLoop(); });
+#endif
   const std::string release = version.empty() ? "" : "version " + version + ", ";
   write("---- wick run started (" + release + "pid " + std::to_string(::getpid()) + ") ----",
         false);
@@ -121,7 +123,13 @@ void Log::write(const std::string& line, bool warning) {
   if (!quiet_ && (warning || verbose_)) std::fprintf(stderr, "wick: %s\n", line.c_str());
   {
     std::unique_lock lock(mutex_);
-    if (running_ && !stopping_) {
+    if (running_ && !stopping_ && !writer_.joinable()) {
+      // No writer thread (the browser runs without threads): written here and now.
+      if (file_) {
+        writeToFile(timestamp() + " " + line + "\n");
+        std::fflush(file_);
+      }
+    } else if (running_ && !stopping_) {
       std::string stamped = timestamp() + " " + line + "\n";
       room_.wait(lock, [&] { return queue_.size() < kMaxQueuedLines || stopping_; });
       if (!stopping_) {
@@ -178,6 +186,9 @@ void Log::stopWriter() {
     std::lock_guard lock(mutex_);
     running_ = false;
     written_.notify_all();
+  } else {
+    std::lock_guard lock(mutex_);
+    running_ = false;
   }
   if (file_) std::fclose(file_);
   file_ = nullptr;

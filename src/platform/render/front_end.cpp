@@ -1,6 +1,9 @@
 #include "platform/render/front_end.h"
 
 #include <SDL2/SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -36,11 +39,13 @@ struct WindowDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
 
+#if !defined(__EMSCRIPTEN__)
 bool displayNamed() {
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wl && *wl);
 }
+#endif
 
 // The largest rectangle of the picture's aspect centred in the output.
 SDL_Rect letterbox(SDL_Point out, float aspect) {
@@ -89,6 +94,7 @@ class WindowFrontEnd : public FrontEnd {
   // Window points to virtual-screen pixels.
   Vec2 toScreen(float windowX, float windowY) const;
   void layOut();
+  void fitScreenToOutput();
   void touchDown(InputState& in, Vec2 p);
   void touchUp(InputState& in, Vec2 p);
   void applySoundSettings();
@@ -116,7 +122,26 @@ class WindowFrontEnd : public FrontEnd {
   bool fullscreen_ = false;
 };
 
-bool WindowFrontEnd::open(const WindowOptions& options, std::string* error) {
+bool WindowFrontEnd::open(const WindowOptions& requested, std::string* error) {
+  WindowOptions options = requested;
+#if defined(__EMSCRIPTEN__)
+  // In the browser the window is the page's canvas, as large as the page lays it out
+  // (its backing store takes devicePixelRatio as well, through SDL's high-DPI flag).
+  double cssWidth = 0, cssHeight = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) ==
+          EMSCRIPTEN_RESULT_SUCCESS &&
+      cssWidth >= 1 && cssHeight >= 1) {
+    options.width = static_cast<int>(std::lround(cssWidth));
+    options.height = static_cast<int>(std::lround(cssHeight));
+  }
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  video_ = std::make_unique<VideoSession>();
+  if (!video_->ok) {
+    if (error) *error = std::string("no canvas to draw on: ") + SDL_GetError();
+    return false;
+  }
+#else
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   const bool offscreenDriver =
       driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen");
@@ -138,6 +163,7 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string* error) {
     if (error) *error = "no display available: run with --headless";
     return false;
   }
+#endif
   window_.reset(SDL_CreateWindow("Wick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  std::max(64, options.width), std::max(64, options.height),
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -163,8 +189,24 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string* error) {
   painter_ = Painter::forWindow(window_.get(), options.vsync, error, sprites);
   if (!painter_) return false;
   painter_->setFastEdges(painter_->software());
+#if defined(__EMSCRIPTEN__)
+  // The page is whatever shape the phone's screen is: the virtual screen takes it at once.
+  fitScreenToOutput();
+#endif
   layOut();
   return true;
+}
+
+void WindowFrontEnd::fitScreenToOutput() {
+  // The virtual screen takes the output's shape (within the shapes the game lays out,
+  // 9:21 to 3:4; beyond them the picture is letterboxed), so the game re-fits its cameras
+  // and anchors to it.
+  const SDL_Point out = painter_->outputSize();
+  if (out.x <= 0 || out.y <= 0) return;
+  Camera& cam = engine_.camera();
+  const float aspect =
+      std::clamp(static_cast<float>(out.x) / static_cast<float>(out.y), 9.0f / 21.0f, 3.0f / 4.0f);
+  cam.screenHeight = std::round(cam.screenWidth / aspect);
 }
 
 void WindowFrontEnd::layOut() {
@@ -287,16 +329,7 @@ bool WindowFrontEnd::beginFrame(Engine&, InputState& in, float& frameTime) {
       }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          // The virtual screen takes the window's new shape (within the shapes the
-          // game lays out, 9:21 to 3:4; beyond them the picture is letterboxed), so
-          // the game re-fits its cameras and anchors to it.
-          const SDL_Point out = painter_->outputSize();
-          if (out.x > 0 && out.y > 0) {
-            Camera& cam = engine_.camera();
-            const float aspect = std::clamp(static_cast<float>(out.x) / static_cast<float>(out.y),
-                                            9.0f / 21.0f, 3.0f / 4.0f);
-            cam.screenHeight = std::round(cam.screenWidth / aspect);
-          }
+          fitScreenToOutput();
           layOut();
         }
         break;
@@ -327,12 +360,14 @@ void WindowFrontEnd::endFrame(Engine& engine) {
   scene_.build(engine, scale_, list_);
   painter_->paint(list_, viewport_, kBars);
   painter_->present();
+#if !defined(__EMSCRIPTEN__)
   // Without vsync (or with a driver that only claims it) the loop would spin: keep
   // frames at least this long.
   const double minFrame = painter_->vsync() ? 1.0 / 150.0 : 1.0 / 60.0;
   const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
   if (spent < minFrame) SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000.0));
+#endif
 }
 
 bool WindowFrontEnd::screenshot(const std::filesystem::path& file, std::string* error) {

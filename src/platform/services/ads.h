@@ -103,7 +103,6 @@ class LocalAdService : public AdService {
   Engine& engine_;
   bool initialized_ = false;
   bool testMode_ = false;
-  bool announcedReady_ = false;
   double clock_ = 0.0;
   double initializedAt_ = 0.0;
   std::vector<AdListener*> listeners_;

@@ -247,6 +247,41 @@ CloudStore& cloudStore() {
   return *memory;
 }
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+
+// In the browser there is no libcurl for WebDAV, and a folder would sit in the same
+// browser storage as the save it should back up: backups are off, and every attempt
+// reports that it failed.
+class BrowserCloudStore : public CloudStore {
+ public:
+  explicit BrowserCloudStore(Engine& engine) : engine_(engine) {}
+  void initialize() override {
+    initialized_ = true;
+    engine_.log().warn(
+        "cloud store: backups (WebDAV or a folder) are not available in the browser; "
+        "progress stays in this browser's storage");
+    post(false);
+  }
+  bool isInitialized() const override { return initialized_; }
+  void setString(const std::string&, const std::string&) override { post(false); }
+  std::optional<std::string> getString(const std::string&) override {
+    post(false);
+    return std::nullopt;
+  }
+
+ private:
+  Engine& engine_;
+  bool initialized_ = false;
+};
+
+}  // namespace
+
+void installCloudStore(Engine& engine, const fs::path&, const CloudOptions&) {
+  ensureClock(engine);
+  engine.provide<CloudStore>(std::make_shared<BrowserCloudStore>(engine));
+}
+#else
 void installCloudStore(Engine& engine, const fs::path& saveDir, const CloudOptions& options) {
   ensureClock(engine);
   if (options.backend == "webdav") {
@@ -260,5 +295,6 @@ void installCloudStore(Engine& engine, const fs::path& saveDir, const CloudOptio
   const fs::path dir = options.dir.empty() ? saveDir / "cloud" : options.dir;
   engine.provide<CloudStore>(std::make_shared<DirectoryCloudStore>(engine, dir));
 }
+#endif
 
 }  // namespace wick

@@ -8,6 +8,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/text_file.h"
+#include "platform/store/browser_storage.h"
 
 namespace wick {
 
@@ -133,6 +134,7 @@ bool Settings::save(const std::filesystem::path& file, std::string* error) const
     std::filesystem::remove(tmp, ignored);
     return false;
   }
+  persistBrowserStorage();
   return true;
 }
 

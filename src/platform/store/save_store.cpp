@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/store/browser_storage.h"
 #include "platform/store/save_writer.h"
 
 namespace wick {
@@ -607,6 +608,8 @@ struct SaveStore::Impl {
       return false;
     }
     reportedBadKeys.erase(key);
+    // Committed: in the browser it reaches the page's storage now.
+    if (mode == SaveStore::Mode::Disk) persistBrowserStorage();
     return true;
   }
 
@@ -771,7 +774,12 @@ SaveStore::~SaveStore() {
 }
 
 void SaveStore::startWriter() {
+#if defined(__EMSCRIPTEN__)
+  // The browser page has no threads: saves stay committed on the caller's thread (each
+  // is small and the page's storage is flushed in the background).
+#else
   if (impl_) impl_->startWriter();
+#endif
 }
 
 bool SaveStore::flush(int timeoutMs) {
