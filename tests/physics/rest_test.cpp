@@ -96,23 +96,28 @@ TEST(Rest, WhatMovesOrIsKeptAwakeIsNeverStopped) {
     const char* what;
     Vec2 velocity;
     bool allowSleep;
+    int planks;  // stacked on the first one: they all join its group
   };
   const Case cases[] = {
-      {"sliding at 0.3 units a second on ice", {0.3f, 0}, true},
-      {"kept awake by its owner", {0, 0}, false},
+      {"sliding at 0.3 units a second on ice", {0.3f, 0}, true, 2},
+      {"kept awake by its owner", {0, 0}, false, 2},
+      // Every plank creeps, but the heap as a whole glides away: a big group is only put
+      // to rest for creeping when it goes nowhere.
+      {"a stack of 24 gliding at 0.15 units a second on ice", {0.15f, 0}, true, 24},
   };
   for (const Case& k : cases) {
     World world;
     floorOf(world, 0.0f);
-    const BodyId p = plank(world, {0, 0.08f}, 0.0f, k.allowSleep);
-    // A second plank on top joins its group: it may not rest either.
-    const BodyId q = plank(world, {0, 0.24f}, 0.0f);
-    world.setLinearVelocity(p, k.velocity);
-    world.setLinearVelocity(q, k.velocity);
-    for (int i = 0; i < 150; ++i) {
+    std::vector<BodyId> stack{plank(world, {0, 0.08f}, 0.0f, k.allowSleep)};
+    for (int i = 1; i < k.planks; ++i) {
+      stack.push_back(plank(world, {0, 0.08f + 0.16f * static_cast<float>(i)}, 0.0f));
+    }
+    for (BodyId b : stack) world.setLinearVelocity(b, k.velocity);
+    for (int i = 0; i < 250; ++i) {
       world.step(kFixedStep);
-      ASSERT_TRUE(world.awake(p)) << k.what << ": stopped at step " << i;
-      ASSERT_TRUE(world.awake(q)) << k.what << ": its neighbour stopped at step " << i;
+      for (std::size_t j = 0; j < stack.size(); ++j) {
+        ASSERT_TRUE(world.awake(stack[j])) << k.what << ": plank " << j << " stopped at step " << i;
+      }
     }
   }
 }

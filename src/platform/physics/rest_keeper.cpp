@@ -88,12 +88,16 @@ void RestKeeper::afterStep(b2World& world, float dt,
   groupRestless_.assign(parent_.size(), 0);
   groupBrisk_.assign(parent_.size(), 0);
   groupFast_.assign(parent_.size(), 0);
+  groupMomentum_.assign(parent_.size(), b2Vec2{0, 0});
+  groupMass_.assign(parent_.size(), 0.0f);
   for (b2Body* b : awake_) {
     const std::uint32_t i = slot(*b);
     const std::uint32_t r = find(i);
     if (!mayRest(*b) || !b->IsSleepingAllowed()) groupBlocked_[r] = 1;
     ++groupSize_[r];
     if (still_[i].creep < kTimeToCreep) groupBrisk_[r] = 1;
+    groupMomentum_[r] += b->GetMass() * b->GetLinearVelocity();
+    groupMass_[r] += b->GetMass();
     // Creeping for kTimeToSettle counts as still.
     const bool still = still_[i].seconds >= kTimeToRest || still_[i].slow >= kTimeToSettle;
     if (still) continue;
@@ -109,10 +113,14 @@ void RestKeeper::afterStep(b2World& world, float dt,
     const std::uint32_t i = slot(*b);
     const std::uint32_t r = find(i);
     const bool big = groupSize_[r] >= kBigHeap;
+    // A heap slumping into itself goes nowhere as a whole; one gliding away does.
+    const b2Vec2 p = groupMomentum_[r];
+    const float m = groupMass_[r];
+    const bool inPlace = p.LengthSquared() <= kStillSpeed * kStillSpeed * m * m;
     const bool settled =
         groupRestless_[r] == 0 ||
         (big && !groupFast_[r] && groupRestless_[r] * kStrayShare <= groupSize_[r]) ||
-        (big && !groupBrisk_[r]);
+        (big && !groupBrisk_[r] && inPlace);
     if (groupBlocked_[r] || !settled) continue;
     b->SetAwake(false);
     still_[i] = {};

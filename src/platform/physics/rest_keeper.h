@@ -34,8 +34,9 @@ class RestKeeper {
   static constexpr float kStraySpeed = 0.1f;
   static constexpr float kStraySpin = 0.2f;
   // A big heap whose members have all crept slower than kCreepSpeed and kCreepSpin for
-  // kTimeToCreep rests too, however many of them still creep: it is only slumping into
-  // itself, which nobody would watch for long.
+  // kTimeToCreep, and which as a whole (its centre of mass) moves slower than kStillSpeed,
+  // rests too, however many of them still creep: it is only slumping into itself, which
+  // nobody would watch for long. A big group gliding away together never rests this way.
   static constexpr float kCreepSpeed = 0.2f;
   static constexpr float kCreepSpin = 0.4f;
   static constexpr float kTimeToCreep = 0.25f;
@@ -63,6 +64,8 @@ class RestKeeper {
   std::vector<std::uint32_t> groupRestless_;  // members not still yet
   std::vector<std::uint8_t> groupBrisk_;      // a member that has not crept for long enough
   std::vector<std::uint8_t> groupFast_;       // a stray faster than the stray limits
+  std::vector<b2Vec2> groupMomentum_;         // of the awake members
+  std::vector<float> groupMass_;
   std::vector<b2Body*> awake_;
 };
 
