@@ -6,9 +6,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "app/game_runner.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_components.h"
-#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 

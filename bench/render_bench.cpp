@@ -1,6 +1,8 @@
 // Drawing a busy level with the software renderer at the default window size
 // (540 × 960): the level scene with its HUD, 100 pieces (glass and card, boxes and
-// discs) and 10 pencil strokes of 100 points. The "fps" counter is frames drawn per
+// discs) and 10 pencil strokes of 100 points; with moments on, three bombs going off at
+// once (flash, smoke, sparks, the shake), a pane's glints and glass dust, and the candle's
+// sparks, a few frames in. The "fps" counter is frames drawn per
 // second; the goal is at least 60. A software-drawn window uses fast edges (ink
 // outlines and glints without edge smoothing); screenshots keep every edge smooth.
 
@@ -12,12 +14,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/game_runner.h"
+#include "level/moments.h"
 #include "platform/engine/components.h"
 #include "platform/engine/engine.h"
 #include "platform/render/painter.h"
 #include "platform/render/scene_renderer.h"
-#include "app/game_runner.h"
 #include "scenes/level_scene.h"
 #include "state/game_state.h"
 
@@ -28,7 +32,9 @@ constexpr float kOutputScale = 0.5f;  // 1080 × 1920 virtual screen into 540 ×
 
 class BusyLevel {
  public:
-  BusyLevel() {
+  // moments: 0 none; 1 a blast and a pane breaking; 2 three blasts at once, two panes and
+  // the candle catching.
+  explicit BusyLevel(int moments = 0) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     dir_ = std::filesystem::temp_directory_path() /
@@ -40,6 +46,7 @@ class BusyLevel {
     engine.runFrame(1.0f / 60.0f, InputState{});
     addPieces();
     addStrokes();
+    if (moments > 0) addMoments(moments > 1);
   }
   ~BusyLevel() {
     std::error_code ec;
@@ -89,11 +96,41 @@ class BusyLevel {
       line.colorStart = line.colorEnd = {0.22f, 0.2f, 0.19f, 1.0f};
     }
   }
+  // A bomb going off as the bomb sets it off: its four impact effects and the moment.
+  void blast(Vec2 at) {
+    ObjectPool* pool = ObjectPool::find(engine, "GamePool");
+    for (Vec2 off : {Vec2{0.3f, 0.0f}, Vec2{-0.3f, 0.0f}, Vec2{0.0f, 0.3f}, Vec2{0.0f, -0.5f}})
+      if (pool) pool->take("ImpactEffect", at + off, 0.0f);
+    blastMoment(engine, at);
+  }
+  void addMoments(bool all) {
+    blast({0.0f, 0.5f});
+    glassMoment(engine, shards(), {0.5f, 2.5f});
+    if (all) {
+      blast({-1.5f, 1.0f});
+      blast({1.5f, 1.2f});
+      glassMoment(engine, shards(), {-0.5f, 2.0f});
+      candleMoment(engine, {0.0f, -1.0f});
+    }
+    // A few frames in: the sparks are out, the smoke swells, the world shakes.
+    for (int i = 0; i < 4; ++i) engine.runFrame(1.0f / 60.0f, InputState{});
+  }
+  // Six shards' places for the glints (the glints need only where the shards are).
+  std::vector<GameObject*> shards() {
+    std::vector<GameObject*> out;
+    for (int i = 0; i < 6; ++i) {
+      GameObject& o = engine.createObject("Shard");
+      o.setPosition(
+          {-0.5f + 0.25f * static_cast<float>(i), 2.3f + 0.1f * static_cast<float>(i % 2)});
+      out.push_back(&o);
+    }
+    return out;
+  }
   std::filesystem::path dir_;
 };
 
 void BM_DrawBusyLevel(benchmark::State& state) {
-  BusyLevel level;
+  BusyLevel level(static_cast<int>(state.range(1)));
   std::string error;
   auto painter = Painter::offscreen(540, 960, &error);
   if (!painter) {
@@ -114,11 +151,15 @@ void BM_DrawBusyLevel(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["commands"] = static_cast<double>(list.commands.size());
+  state.counters["shake"] = level.engine.camera().shake.length();
 }
 BENCHMARK(BM_DrawBusyLevel)
-    ->ArgName("fastEdges")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"fastEdges", "moments"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -43,6 +43,9 @@ void registerGameLooks() {
   looks.cardTexture = "Solid";
   looks.glassTexture = "Glass";
   looks.pencilLayers = {"Drawing", "OnDraw"};
+  // The graphite grain ("Graphite") costs the software renderer 4 ms a frame over ten long
+  // strokes: left off until it is cheaper.
+  looks.pencilTexture = "";
   // Menu frames and buttons keep their borders when stretched (borders in the sprites' own
   // pixels).
   looks.frames = {{"Panel", 48.0f}, {"Window", 68.0f}, {"MenuBG", 48.0f}, {"Button", 44.0f}};

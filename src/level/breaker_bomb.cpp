@@ -6,6 +6,7 @@
 
 #include "level/fracture.h"
 #include "level/level_catalog.h"
+#include "level/moments.h"
 #include "platform/geometry/polygon.h"
 #include "platform/ui/widgets.h"
 #include "state/game_state.h"
@@ -83,11 +84,21 @@ void ClickToExplode::breakGlass() {
   if (!c) return;
   auto* piece = c->gameObject().getComponentInParent<BreakablePiece>();
   if (!piece || piece->gameObject().tag != "Glass") return;
-  const int id = piece->addSplitEndListener(
-      [this](const std::vector<GameObject*>& pieces) { OnEndSplit(pieces); });
+  std::vector<GameObject*> shards;
+  const int id =
+      piece->addSplitEndListener([this, &shards](const std::vector<GameObject*>& pieces) {
+        OnEndSplit(pieces);
+        shards = pieces;
+      });
   piece->quadFracture(FractureCount, 0.5f);
   piece->removeSplitEndListener(id);
-  if (auto* sound = gameObject().getComponent<AudioSource>()) sound->play();
+  if (auto* sound = gameObject().getComponent<AudioSource>()) {
+    // No two panes crack quite alike.
+    static const char* const kCracks[] = {"glass_break", "glass_break_2", "glass_break_3"};
+    sound->clip = kCracks[effectRandom().below(3)];
+    sound->play();
+  }
+  glassMoment(engine(), shards, explosionPosition);
   if (!ExplosionEffect) return;
   _Singleton& s = _Singleton::Instance();
   s.BreakerRemnants -= 1;
@@ -185,6 +196,7 @@ void TimerBomb::onFrame() {
   for (Vec2 off : {Vec2{0.3f, 0.0f}, Vec2{-0.3f, 0.0f}, Vec2{0.0f, 0.3f}, Vec2{0.0f, -0.5f}})
     pool->take(*ImpactEffect, at + off, turn);
   if (auto* a = gameObject().getComponent<AudioSource>()) a->playOneShot("bomb_burst");
+  blastMoment(engine(), at);
   pool->giveBack(gameObject());
 }
 

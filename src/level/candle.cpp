@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "level/level_catalog.h"
+#include "level/moments.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
 
@@ -17,6 +18,7 @@ void Candle::onTriggerEnter(Collider& other) {
   if (CandleFire) CandleFire->setActive(true);
   if (gameObject().name == "CandleTitle") return;
   _Singleton& s = _Singleton::Instance();
+  if (!s.GameCleared && CandleFire) candleMoment(engine(), CandleFire->position());
   s.GameCleared = true;
   // A level number past the game's levels is never recorded as cleared.
   const bool known = s.currentLevel >= 1 && s.currentLevel <= _Singleton::kLastPlayedLevel;

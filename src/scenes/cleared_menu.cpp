@@ -6,6 +6,7 @@
 
 #include "level/hud.h"
 #include "level/level_catalog.h"
+#include "level/moments.h"
 #include "platform/services/localization.h"
 #include "platform/ui/widgets.h"
 #include "scenes/level_scene.h"
@@ -132,8 +133,27 @@ void buildClearedMenu(Engine& engine, LevelScene& scene) {
   result.align = TextAlign::Center;
   result.color = kResult;
   result.gameObject().setLocalPosition({0.0f, -150.0f});
+  // The result label keeps the settled value; what shows is the count over it.
+  result.color.a = 0.0f;
+  Label& count = makeLabel(engine, "ResultCountLabel", &menu, {0.0f, -150.0f}, "", 120.0f);
+  count.bold = true;
+  count.color = kResult;
+  count.depth = kDepth + 2;
+  count.size.x = 420.0f;
+  count.gameObject().addComponent<AudioSource>("score_tick");
+  auto& counter = count.gameObject().addComponent<ScoreCountUp>();
   caption(engine, "BestCaption", &menu, kLeft, -270.0f, "Cleared_Best", 44.0f);
   score(engine, "MaxScore Label", &menu, -270.0f, 52.0f);
+  // The stamp of a new best result, between the caption and the number.
+  Label& stamp = makeLabel(engine, "NewBestMark", &menu, {side(20.0f), -270.0f},
+                           localization().translate("Cleared_NewBest"), 42.0f);
+  stamp.gameObject().addComponent<LocalizedText>("Cleared_NewBest").fitWidth = 300.0f;
+  stamp.bold = true;
+  stamp.color = kResult;
+  stamp.depth = kDepth + 3;
+  stamp.gameObject().addComponent<ScaleTween>().amplitude = 0.06f;
+  stamp.gameObject().setActive(false);
+  counter.NewBestMark = &stamp.gameObject();
   caption(engine, "AllLevelsCaption", &menu, kLeft, -360.0f, "Cleared_AllLevels", 44.0f);
   score(engine, "MaxScoreSUM Label", &menu, -360.0f, 52.0f);
 

@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "level/hud.h"
+#include "level/moments.h"
 #include "platform/engine/components.h"
+#include "platform/services/localization.h"
 #include "platform/ui/widgets.h"
 #include "platform/ui/world_shield.h"
 #include "scenes/level_scene.h"
@@ -102,8 +104,17 @@ void buildLevelHud(Engine& engine, LevelScene& scene) {
   ProgressBar& ink = bar.addComponent<ProgressBar>();
   ink.size = kInkBarSize;
   ink.fillColor = {0.24f, 0.22f, 0.21f, 1.0f};  // graphite
-  ink.backColor = {0.93f, 0.88f, 0.78f, 1.0f};
+  // See-through: the bar of the ink being spent lies under it.
+  ink.backColor = {0.93f, 0.88f, 0.78f, 0.0f};
+  ink.depth = 1;
   bar.addComponent<Pencil_ProgressBar>();
+  GameObject& spent = makeUiObject(engine, "InkSpentBar", &bar, {0.0f, 0.0f});
+  ProgressBar& trail = spent.addComponent<ProgressBar>();
+  trail.size = kInkBarSize;
+  trail.fillColor = {0.9f, 0.42f, 0.2f, 1.0f};
+  trail.backColor = {0.93f, 0.88f, 0.78f, 1.0f};
+  trail.depth = 0;
+  spent.addComponent<InkSpentTrail>();
   scene.inkBar = &bar;
 
   // Level number under a small caption.
@@ -128,6 +139,15 @@ void buildLevelHud(Engine& engine, LevelScene& scene) {
   pulse.amplitude = 0.14f;
   pulse.setEnabled(false);
   scene.replayButton = &replay;
+  // The line that suggests another try, under the top row; shown by RetryHint.
+  Label& hint = makeLabel(engine, "RetryHint", &top, {0.0f, kTopRowY - 150.0f},
+                          localization().translate("Hint_TryAgain"), 44.0f);
+  hint.gameObject().addComponent<LocalizedText>("Hint_TryAgain").fitWidth = 900.0f;
+  hint.bold = true;
+  hint.color = kInk;
+  auto& retry = hint.gameObject().addComponent<RetryHint>();
+  retry.FireBall = scene.fireBall;
+  retry.Replay = &replay;
   for (GameObject* b : {&home, &social, &replay}) {
     Button& button = *b->getComponent<Button>();
     button.pressedColor = {0.86f, 0.8f, 0.72f, 1.0f};

@@ -8,6 +8,7 @@
 #include "level/level_layout.h"
 #include "level/level_loader.h"
 #include "level/mechanisms.h"
+#include "level/moments.h"
 #include "platform/engine/components.h"
 #include "platform/engine/physics_components.h"
 #include "platform/ui/widgets.h"
@@ -64,6 +65,11 @@ GameObject& makeCandle(Engine& engine, Vec2 at) {
   flame.addComponent<AudioSource>("flame");
   flame.addComponent<CandleFire>();
   flame.addComponent<SpriteRenderer>("CandleFlame_0", Vec2{0.3f, 0.45f});
+  // Lit, the flame flares up and its glow spreads warm over the field.
+  auto& glow = flame.addComponent<Light>();
+  glow.color = {1.0f, 0.72f, 0.36f, 1.0f};
+  glow.radius = 0.8f;
+  flame.addComponent<FlameGrow>();
   // The flame starts only when the candle is lit, and with it its delayed sound.
   flame.setActive(false);
   candle.addComponent<Candle>().CandleFire = &flame;
@@ -122,14 +128,42 @@ GameObject& makeImpactTemplate(Engine& engine, GameObject& pool) {
   GameObject& t = engine.createObject("ImpactEffect", &pool);
   t.setActive(false);
   t.setLayer(engine.layerIndex("Effects"));
-  auto& sprite = t.addComponent<SpriteRenderer>("ImpactBurst", Vec2{1.3f, 1.3f});
-  sprite.additive = true;
-  sprite.order = 10;
+  // No picture of its own: the blast's fireball, smoke and sparks are the pooled particles
+  // the bomb sets off (four overlapping pictures here cost the software window its frame
+  // rate).
   t.addComponent<MobileExplosion3D_7>();
   auto& blast = t.addComponent<BlastWave>();
   blast.radius = 1.8f;
   blast.impulse = 40.0f;
   blast.maxSpeedChange = 3.5f;
+  return t;
+}
+
+// A particle of the effects: a sprite on the effects layer, its Particle behaviour, no body.
+GameObject& makeParticleTemplate(Engine& engine, GameObject& pool, const char* name,
+                                 const char* sprite, float size, int order, bool additive) {
+  GameObject& t = engine.createObject(name, &pool);
+  t.setActive(false);
+  t.setLayer(engine.layerIndex("Effects"));
+  auto& sr = t.addComponent<SpriteRenderer>(sprite, Vec2{size, size});
+  sr.order = order;
+  sr.additive = additive;
+  t.addComponent<Particle>();
+  return t;
+}
+
+// A round particle drawn as a plain disc: far cheaper than a tinted, scaled sprite on the
+// software renderer, which is what a burst of many is made of.
+GameObject& makeDiscTemplate(Engine& engine, GameObject& pool, const char* name, float size,
+                             int order) {
+  GameObject& t = engine.createObject(name, &pool);
+  t.setActive(false);
+  t.setLayer(engine.layerIndex("Effects"));
+  auto& disc = t.addComponent<ShapeRenderer>();
+  disc.radius = size * 0.5f;
+  disc.outlineWidth = 0.0f;
+  disc.order = order;
+  t.addComponent<Particle>();
   return t;
 }
 
@@ -205,6 +239,22 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   pool.addTemplate("WhiteFlash", flash, flashes);
   pool.addTemplate("TimerBomb", bomb, bombs);
   pool.addTemplate("ImpactEffect", impact, 4 * bombs);
+  // The particles of the moments: enough for every bomb going off at once, a few panes
+  // breaking close together and the candle catching. A burst takes only free copies.
+  pool.addTemplate(
+      "BlastFlash",
+      makeParticleTemplate(engine, poolObject, "BlastFlash", "BlastFlash", 1.6f, 12, false), bombs);
+  pool.addTemplate("Smoke", makeDiscTemplate(engine, poolObject, "Smoke", 0.8f, 11), 5 * bombs);
+  pool.addTemplate("Spark", makeDiscTemplate(engine, poolObject, "Spark", 0.15f, 13),
+                   12 * bombs + 18);
+  pool.addTemplate("GlassDust", makeDiscTemplate(engine, poolObject, "GlassDust", 0.07f, 13), 24);
+  pool.addTemplate("Glint",
+                   makeParticleTemplate(engine, poolObject, "Glint", "Glint", 0.6f, 13, false), 24);
+  pool.addTemplate(
+      "CandleFlash",
+      makeParticleTemplate(engine, poolObject, "CandleFlash", "WhiteFlash", 1.2f, 9, true), 1);
+  GameObject& shake = engine.createObject("ScreenShake");
+  shake.addComponent<ScreenShake>();
 
   GameObject& tapper = engine.createObject("ClickToExplode");
   tapper.addComponent<AudioSource>("glass_break");

@@ -54,11 +54,13 @@ struct Expected {
 
 // The game asks for clips by these names; lengths are what each sound is meant to last.
 constexpr Expected kExpected[] = {
-    {"tap", 0.04, 0.09, false},      {"ignition", 0.6, 1.0, false},
-    {"flame", 1.5, 2.5, true},       {"bomb_drop", 0.45, 0.8, false},
-    {"bomb_burst", 0.7, 1.1, false}, {"glass_break", 0.45, 0.8, false},
-    {"score_up", 1.2, 1.8, false},   {"music0", 40.0, 70.0, false},
-    {"music1", 40.0, 70.0, false},   {"music2", 40.0, 70.0, false},
+    {"tap", 0.04, 0.09, false},          {"ignition", 0.6, 1.0, false},
+    {"flame", 1.5, 2.5, true},           {"bomb_drop", 0.45, 0.8, false},
+    {"bomb_burst", 1.2, 1.8, false},     {"glass_break", 0.45, 0.8, false},
+    {"glass_break_2", 0.45, 0.8, false}, {"glass_break_3", 0.45, 0.8, false},
+    {"score_up", 1.2, 1.8, false},       {"score_tick", 0.03, 0.08, false},
+    {"music0", 40.0, 70.0, false},       {"music1", 40.0, 70.0, false},
+    {"music2", 40.0, 70.0, false},
 };
 
 void PrintTo(const Expected& e, std::ostream* os) {

@@ -192,6 +192,44 @@ TEST_F(HudTest, ReplayButtonStartsWithoutItsPulse) {
   EXPECT_FALSE(replay->getComponent<ScaleTween>()->enabled());
 }
 
+TEST_F(HudTest, AStuckAttemptPulsesReplayAndSuggestsAnotherTry) {
+  struct Case {
+    int breakers, bombs;
+    float ink;
+    int bombsAlive;
+    bool hint;
+  };
+  const Case cases[] = {
+      {0, 0, 0.0f, 0, true},  {0, 0, 0.83f, 0, true}, {1, 0, 0.0f, 0, false},
+      {0, 1, 0.0f, 0, false}, {0, 0, 5.0f, 0, false}, {0, 0, 0.0f, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.breakers << " breakers, " << c.bombs << " bombs, "
+                                      << c.ink << " ink, " << c.bombsAlive << " bombs alive");
+    loadLevel(3);
+    record().BreakerRemnants = c.breakers;
+    record().TimerBombRemnants = c.bombs;
+    record().PencilRemnants = c.ink;
+    record().BombsInScreen = c.bombsAlive;
+    Label& hint = label("RetryHint");
+    GameObject* replay = engine.find("ReplayButton");
+    frames(60);
+    EXPECT_EQ(hint.color.a, 0.0f) << "a second is too soon";
+    frames(300);
+    EXPECT_EQ(hint.color.a > 0.9f, c.hint);
+    EXPECT_EQ(replay->getComponent<ScaleTween>()->enabled(), c.hint);
+    EXPECT_FALSE(record().GameCleared);
+    record().BombsInScreen = 0;
+  }
+  // A ball fallen out of the level gets the hint at once, tools left or not.
+  loadLevel(3);
+  record().BreakerRemnants = 1;
+  engine.find("FireBall")->setPosition({0.0f, -40.0f});
+  frames(30);
+  EXPECT_GT(label("RetryHint").color.a, 0.9f);
+  EXPECT_TRUE(engine.find("ReplayButton")->getComponent<ScaleTween>()->enabled());
+}
+
 // ---- A candle low in the field ----
 
 TEST_F(HudTest, AToolButtonFadesOnlyWhileTheCandleOrTheBallIsBehindIt) {

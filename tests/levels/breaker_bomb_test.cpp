@@ -242,6 +242,8 @@ TEST_F(ToolTest, AfterWarmUpATapCreatesNoObject) {
   EXPECT_EQ(r.BombsInScreen, 3);
   frames(200);  // all three go off: twelve impact effects at once
   EXPECT_EQ(activeNamed(engine, "ImpactEffect").size(), 12u);
+  // Each blast's flash, smoke and sparks come from the pool as well.
+  EXPECT_GE(activeNamed(engine, "Smoke").size(), 5u);
   frames(200);
   EXPECT_EQ(r.BombsInScreen, 0);
   EXPECT_TRUE(activeNamed(engine, "ImpactEffect").empty());
@@ -250,9 +252,42 @@ TEST_F(ToolTest, AfterWarmUpATapCreatesNoObject) {
   r.currentMenu = Menu::Breaker;
   tap(kEmpty, kGlass);
   EXPECT_EQ(engine.objectsCreated(), before + 6);
+  EXPECT_EQ(activeNamed(engine, "Glint").size(), 4u) << "glints on four of the shards";
+  EXPECT_EQ(activeNamed(engine, "GlassDust").size(), 6u);
   frames(70);
   EXPECT_TRUE(activeNamed(engine, "WhiteFlash").empty());
+  EXPECT_TRUE(activeNamed(engine, "Glint").empty());
+  EXPECT_TRUE(activeNamed(engine, "GlassDust").empty());
   EXPECT_EQ(pool->extraCopies(), 0);
+}
+
+TEST_F(ToolTest, ABlastFlashesSmokesSparksAndShakesTheWorldForAMoment) {
+  _Singleton& r = record();
+  r.TimerBombRemnants = 1;
+  r.currentMenu = Menu::TimerBomb;
+  tap(kEmpty);
+  const Vec2 touch = engine.camera().screenToWorld({300.0f, 700.0f});
+  int frame = 0;
+  while (activeNamed(engine, "BlastFlash").empty() && frame++ < 400) frames(1);
+  ASSERT_EQ(activeNamed(engine, "BlastFlash").size(), 1u);
+  EXPECT_EQ(activeNamed(engine, "Smoke").size(), 5u);
+  EXPECT_EQ(activeNamed(engine, "Spark").size(), 12u);
+  float most = 0.0f;
+  for (int i = 0; i < 6; ++i) {
+    frames(1);
+    most = std::max(most, engine.camera().shake.length());
+  }
+  EXPECT_GT(most, 0.03f);
+  const Vec2 shaken = engine.camera().screenToWorld({300.0f, 700.0f});
+  EXPECT_FLOAT_EQ(shaken.x, touch.x) << "a tap lands where it did before the shake";
+  EXPECT_FLOAT_EQ(shaken.y, touch.y);
+  frames(24);
+  EXPECT_TRUE(engine.camera().shake == Vec2{});
+  EXPECT_TRUE(activeNamed(engine, "BlastFlash").empty());
+  frames(20);
+  EXPECT_TRUE(activeNamed(engine, "Spark").empty());
+  frames(50);
+  EXPECT_TRUE(activeNamed(engine, "Smoke").empty());
 }
 
 TEST_F(ToolTest, TwoBombsOnScreenAndAReplayWithOneAlive) {

@@ -13,6 +13,7 @@
 #include "content/content.h"
 #include "platform/engine/components.h"
 #include "platform/engine/engine.h"
+#include "platform/render/render_looks.h"
 #include "platform/ui/widgets.h"
 
 namespace wick {
@@ -366,12 +367,84 @@ TEST_F(SceneRendererTest, LinesFollowTheirSpaceAndWidthsRunInWorldUnits) {
   EXPECT_NEAR(strokes[0]->color2.a, 0.5f, 1e-6f);
 
   line.useWorldSpace = true;
-  o.setLayer(engine.layerIndex("Drawing"));  // a pencil stroke gets its graphite sheen
   frame();
   strokes = of(DrawKind::Stroke);
-  ASSERT_EQ(strokes.size(), 2u);
+  ASSERT_EQ(strokes.size(), 1u);
   EXPECT_NEAR(list.pointsOf(*strokes[0])[0].x, 540.0f, 0.01f);
-  EXPECT_LT(strokes[1]->w, strokes[0]->w);
+}
+
+TEST_F(SceneRendererTest, APencilStrokeHasAGrainyCoreAndUnevenEdgesWithinItsWidth) {
+  const RenderLooks kept = renderLooks();
+  RenderLooks grainy = kept;
+  grainy.pencilTexture = "Graphite";
+  setRenderLooks(grainy);
+  GameObject& o = object("Drawing1", "Drawing");
+  auto& line = o.addComponent<LineRenderer>();
+  line.useWorldSpace = true;
+  for (int i = 0; i <= 20; ++i) line.points.push_back({-1.0f + 0.1f * static_cast<float>(i), 0.0f});
+  line.widthStart = line.widthEnd = 0.15f;  // 28.8 px
+  line.colorStart = line.colorEnd = {0.2f, 0.2f, 0.2f, 1.0f};
+  frame();
+  const auto strokes = of(DrawKind::Stroke);
+  // The core and its two edges.
+  ASSERT_EQ(strokes.size(), 3u);
+  const float w = 0.15f * 192.0f;
+  EXPECT_LT(strokes[0]->w, w);
+  EXPECT_GT(strokes[0]->w, 0.8f * w);
+  // The edges lie one above and one below the line (screen y 960), each wobbling a
+  // little but never past the stroke's own width.
+  for (int side = 1; side <= 2; ++side) {
+    float lo = 1e9f, hi = -1e9f;
+    for (const Point& p : list.pointsOf(*strokes[static_cast<size_t>(side)])) {
+      const float off = std::fabs(p.y - 960.0f);
+      lo = std::min(lo, off);
+      hi = std::max(hi, off);
+    }
+    EXPECT_GT(hi - lo, 0.5f) << "edge " << side << " is ruler-straight";
+    EXPECT_LE(hi + strokes[static_cast<size_t>(side)]->w * 0.5f, w * 0.5f + 1.0f) << side;
+  }
+  const float y1 = list.pointsOf(*strokes[1])[0].y, y2 = list.pointsOf(*strokes[2])[0].y;
+  EXPECT_LT((y1 - 960.0f) * (y2 - 960.0f), 0.0f) << "both edges on one side";
+  // The wobble keeps to the points: the same stroke draws the same way next frame.
+  const std::vector<Point> before(list.pointsOf(*strokes[1]).begin(),
+                                  list.pointsOf(*strokes[1]).end());
+  frame();
+  const auto again = of(DrawKind::Stroke);
+  ASSERT_EQ(again.size(), 3u);
+  const auto now = list.pointsOf(*again[1]);
+  ASSERT_EQ(now.size(), before.size());
+  for (size_t i = 0; i < now.size(); ++i) EXPECT_FLOAT_EQ(now[i].y, before[i].y);
+  // Grain over the core, in pieces of a few points.
+  const auto grain = of(DrawKind::TexturedPolygon);
+  ASSERT_GE(grain.size(), 2u);
+  for (const DrawCommand* g : grain) EXPECT_EQ(g->name, "Graphite");
+  // A line off the pencil layers stays one plain stroke.
+  o.setLayer(engine.layerIndex("Default"));
+  frame();
+  EXPECT_EQ(of(DrawKind::Stroke).size(), 1u);
+  EXPECT_TRUE(of(DrawKind::TexturedPolygon).empty());
+  setRenderLooks(kept);
+}
+
+TEST_F(SceneRendererTest, AShakeMovesTheWorldButNeitherTheUiNorTheInput) {
+  sprite("FireBall_0", "Default", 0, {0.0f, 0.0f});
+  GameObject& ui = object("Badge", "UI");
+  auto& w = ui.addComponent<SpriteWidget>();
+  w.sprite = "Badge";
+  w.size = {80.0f, 80.0f};
+  frame();
+  ASSERT_EQ(of(DrawKind::Sprite).size(), 2u);
+  const Point world = of(DrawKind::Sprite)[0]->at, widget = of(DrawKind::Sprite)[1]->at;
+  const Vec2 touch = engine.camera().screenToWorld({300.0f, 700.0f});
+  engine.camera().shake = {0.1f, -0.05f};
+  frame();
+  EXPECT_NEAR(of(DrawKind::Sprite)[0]->at.x, world.x + 19.2f, 0.01f);
+  EXPECT_NEAR(of(DrawKind::Sprite)[0]->at.y, world.y + 9.6f, 0.01f);  // world y up, screen down
+  EXPECT_FLOAT_EQ(of(DrawKind::Sprite)[1]->at.x, widget.x);
+  EXPECT_FLOAT_EQ(of(DrawKind::Sprite)[1]->at.y, widget.y);
+  const Vec2 shaken = engine.camera().screenToWorld({300.0f, 700.0f});
+  EXPECT_FLOAT_EQ(shaken.x, touch.x);
+  EXPECT_FLOAT_EQ(shaken.y, touch.y);
 }
 
 TEST_F(SceneRendererTest, LightsGlowAtTheirObjectWithTheirIntensity) {

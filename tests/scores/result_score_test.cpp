@@ -4,6 +4,8 @@
 
 #include "scores/result_score.h"
 
+#include <algorithm>
+
 #include "../title/title_fixture.h"
 
 namespace wick::testing {
@@ -83,6 +85,42 @@ TEST_F(ResultTest, TheResultWaitsForTheTotalToSettle) {
   EXPECT_EQ(menuText("ResultScore"), "2,050");
   EXPECT_EQ(record().playerMaxScoreRecord[5], 2050) << "compared with this level's result";
   EXPECT_EQ(menuText("MaxScoreSUM Label"), "2,050");
+}
+
+TEST(ResultScore, TheResultCountsUpAndANewBestIsMarked) {
+  struct Case {
+    int32_t best;
+    bool marked;
+  };
+  for (const Case c : {Case{0, true}, Case{1999, true}, Case{2000, false}, Case{5000, false}}) {
+    SCOPED_TRACE(::testing::Message() << "best " << c.best);
+    LevelGame g;
+    std::vector<int32_t> stored(61, 0);
+    stored[5] = c.best;
+    g.store().saveIntArray("playerMaxScoreRecord", stored);
+    g.record().playerMaxScoreRecord = stored;
+    g.clear(5, 2, 1, 37.8f);  // a result of 2,000
+    g.showMenu(0);
+    GameObject* count = g.object("GameClearedMenu").findInChildren("ResultCountLabel");
+    GameObject* mark = g.object("GameClearedMenu").findInChildren("NewBestMark");
+    ASSERT_TRUE(count && mark);
+    std::vector<int64_t> seen;
+    for (int i = 0; i < 120; ++i) {
+      g.frames(1);
+      std::string t = count->getComponent<Label>()->text;
+      t.erase(std::remove(t.begin(), t.end(), ','), t.end());
+      const int64_t v = t.empty() ? 0 : std::stoll(t);
+      if (seen.empty() || seen.back() != v) seen.push_back(v);
+      if (v < 2000) {
+        EXPECT_FALSE(mark->activeSelf()) << "marked before the count arrived";
+      }
+    }
+    EXPECT_EQ(count->getComponent<Label>()->text, "2,000");
+    EXPECT_GE(seen.size(), 10u) << "it jumped instead of counting";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(mark->activeSelf(), c.marked);
+    EXPECT_EQ(g.menuText("ResultScore"), "2,000") << "the settled result label is untouched";
+  }
 }
 
 TEST(ResultScore, EqualOrLowerResultsSaveNothing) {

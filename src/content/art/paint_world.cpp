@@ -317,25 +317,89 @@ void paintWhiteFlash(Painter& pt, int) {
   });
 }
 
+// The heat of a blast around its fireball: a soft, ragged orange cloud (four of them
+// overlap around a bursting bomb).
 void paintImpactBurst(Painter& pt, int) {
   const V2 c{128, 128};
-  std::vector<V2> spikes;
-  for (int i = 0; i < 24; ++i) {
-    const float a = float(i) * kPi / 12.f + 0.13f;
-    const float r = (i % 2 == 0) ? 118.f - 14.f * hash01(i, 1, 9) : 86.f;
-    spikes.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
-  }
-  const Field ring =
-      pt.bake(pt.all(), [&](V2 p) { return opSubtract(sdPolygon(p, spikes), sdCircle(p, c, 70)); });
-  pt.fill(pt.all(), ring, [&](V2 p) {
-    const float r = length(p - c);
-    return mix(pal::kFireYellow, pal::kFireOrange, smoothstep(72, 110, r));
+  pt.paint(pt.all(), [&](V2 p) {
+    const V2 d = p - c;
+    const float r = length(d) / 128.f;
+    const float n = pt.grain(p, 0.03f) * 0.5f + pt.grain(p, 0.08f, 5) * 0.25f;
+    const float body = 1 - smoothstep(0.35f + 0.25f * n, 0.95f, r);
+    Rgba col = mix(pal::kFireYellow, pal::kFireOrange, clamp01(r * 1.4f + 0.3f * n));
+    col.a = clamp01(body) * 0.55f;
+    return col;
   });
-  pt.fill(
-      pt.all(), [&](V2 p) { return std::abs(ring(p)) - 1.8f; }, withAlpha(hex(0xa8381a), 0.9f));
-  pt.fill(
-      pt.all(), [&](V2 p) { return std::abs(sdCircle(p, c, 60)) - 3.f; },
-      withAlpha(pal::kFireYellow, 0.6f), Blend::Over, 3);
+}
+
+// The blast's flash: a hot white core in an orange fireball that fades to nothing.
+void paintBlastFlash(Painter& pt, int) {
+  const V2 c{128, 128};
+  pt.paint(pt.all(), [&](V2 p) {
+    const V2 d = p - c;
+    const float r = length(d) / 128.f;
+    const float a = std::atan2(d.y, d.x);
+    // A ragged rim: the fireball is not a perfect disc.
+    const float rim = 0.78f + 0.08f * std::sin(a * 7.f + 0.4f) + 0.05f * std::sin(a * 13.f);
+    const float body = 1 - smoothstep(rim - 0.35f, rim, r);
+    const float core = std::exp(-r * r * 14.f);
+    Rgba col = mix(pal::kFireRed, pal::kFireOrange, clamp01(1.2f - r));
+    col = mix(col, pal::kFireYellow, clamp01(core * 1.6f));
+    col = mix(col, pal::kFireCore, clamp01(core * 1.2f - 0.2f));
+    col.a = clamp01(body * 0.95f + core);
+    return col;
+  });
+}
+
+// A spark: a hot bead with a short soft glow around it (drawn additive).
+void paintSpark(Painter& pt, int) {
+  const V2 c{32, 32};
+  pt.paint(pt.all(), [&](V2 p) {
+    const float r = length(p - c) / 32.f;
+    const float core = 1 - smoothstep(0.22f, 0.36f, r);
+    const float halo = std::exp(-r * 4.f) * (1 - smoothstep(0.7f, 1.f, r));
+    Rgba col = mix(pal::kFireOrange, pal::kFireCore, core);
+    col.a = clamp01(core + 0.6f * halo);
+    return col;
+  });
+}
+
+// A puff of smoke: a soft grey-brown blob, ragged from the noise.
+void paintSmoke(Painter& pt, int) {
+  const V2 c{64, 64};
+  pt.paint(pt.all(), [&](V2 p) {
+    const float r = length(p - c) / 64.f;
+    const float n = pt.grain(p, 0.06f) * 0.5f + pt.grain(p, 0.15f, 3) * 0.25f;
+    const float body = 1 - smoothstep(0.45f + 0.2f * n, 0.95f, r);
+    Rgba col = mix(hex(0x4a4038), hex(0x8a7e70), clamp01(0.5f + n));
+    col.a = clamp01(body) * 0.8f;
+    return col;
+  });
+}
+
+// A glint on glass: a thin four-pointed star with a bright centre (drawn additive).
+void paintGlint(Painter& pt, int) {
+  const V2 c{32, 32};
+  pt.paint(pt.all(), [&](V2 p) {
+    const V2 d = (p - c) / 32.f;
+    const float r = length(d);
+    const float cross = std::exp(-std::abs(d.x) * 26.f) * std::max(0.f, 1 - std::abs(d.y)) +
+                        std::exp(-std::abs(d.y) * 26.f) * std::max(0.f, 1 - std::abs(d.x));
+    const float v = clamp01(cross * 0.9f + std::exp(-r * r * 40.f));
+    return Rgba{0.9f, 0.97f, 1, v};
+  });
+}
+
+// Graphite grain for pencil strokes: pale flecks where the lead skipped over the paper's
+// tooth, and darker streaks along it. Tiles seamlessly (the noise repeats every 256).
+void paintGraphite(Painter& pt, int) {
+  pt.paint(pt.all(), [&](V2 p) {
+    const float tooth = pt.noise().at(p.x * 1.0f, p.y * 1.0f);
+    const float streak = pt.noise().at(p.x * 0.25f + 11.f, p.y * 2.0f);
+    if (tooth > 0.35f) return Rgba{0.92f, 0.9f, 0.86f, clamp01((tooth - 0.35f) * 2.2f)};
+    if (streak < -0.3f) return Rgba{0.05f, 0.05f, 0.06f, clamp01((-0.3f - streak) * 1.6f)};
+    return Rgba{0.5f, 0.5f, 0.5f, 0.f};
+  });
 }
 
 // ---- Mechanical bits ----

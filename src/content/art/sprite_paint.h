@@ -35,6 +35,12 @@ void paintGlass(Painter& pt, int variant);
 void paintSolid(Painter& pt, int variant);
 void paintWhiteFlash(Painter& pt, int variant);
 void paintImpactBurst(Painter& pt, int variant);
+void paintBlastFlash(Painter& pt, int variant);
+void paintSpark(Painter& pt, int variant);
+void paintSmoke(Painter& pt, int variant);
+void paintGlint(Painter& pt, int variant);
+// Tiled over pencil strokes.
+void paintGraphite(Painter& pt, int variant);
 void paintHinge(Painter& pt, int variant);
 void paintGear(Painter& pt, int variant);
 // variant: skin 1 classic, 2 marble, 3 smiling.

@@ -19,9 +19,10 @@ constexpr double kTapSeconds = 0.06;
 constexpr double kIgnitionSeconds = 0.8;
 constexpr double kFlameSeconds = 2.0;
 constexpr double kBombDropSeconds = 0.6;
-constexpr double kBombBurstSeconds = 0.9;
+constexpr double kBombBurstSeconds = 1.5;
 constexpr double kGlassBreakSeconds = 0.6;
 constexpr double kScoreUpSeconds = 1.5;
+constexpr double kScoreTickSeconds = 0.05;
 
 // A soft knock on a wooden desk through a sheet of paper.
 std::vector<int16_t> renderTap() {
@@ -263,52 +264,73 @@ std::vector<int16_t> renderBombBurst() {
   Stereo s(n);
   std::vector<float> send(n, 0.0f);
 
-  const double drive = 1.8;
+  // The thump: a driven sine that drops from a punch to the sub-bass and rings on.
+  const double drive = 2.4;
   const double norm = 1.0 / std::tanh(drive);
   double phase = 0.0;
-  Lowpass l1, l2, r1, r2, crackL(1500.0), crackR(1500.0);
+  Lowpass l1, l2, r1, r2, crackL(1800.0), crackR(1800.0);
+  // The rumble: low noise rolling on after the thump, as a room full of air settles.
+  Lowpass rumbleL1(140.0), rumbleL2(140.0), rumbleR1(150.0), rumbleR2(150.0);
   for (size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double hz = 42.0 + 88.0 * std::exp(-t / 0.045);
-    const double env = smoothRamp(t / 0.003) * std::exp(-t / 0.17);
-    const double v = std::sin(phase) + 0.25 * std::exp(-t / 0.05) * std::sin(2.0 * phase);
+    const double hz = 34.0 + 96.0 * std::exp(-t / 0.06);
+    const double env =
+        smoothRamp(t / 0.003) * (0.8 * std::exp(-t / 0.2) + 0.2 * std::exp(-t / 0.5));
+    const double v = std::sin(phase) + 0.3 * std::exp(-t / 0.06) * std::sin(2.0 * phase);
     phase += kTwoPi * hz / kRate;
     if (phase > kTwoPi) phase -= kTwoPi;
     const float thump = static_cast<float>(norm * std::tanh(drive * env * v));
 
-    const double cutoff = 220.0 + 2800.0 * std::exp(-t / 0.09);
+    const double cutoff = 200.0 + 3200.0 * std::exp(-t / 0.1);
     l1.setCutoff(cutoff);
     l2.setCutoff(cutoff);
     r1.setCutoff(cutoff * 1.1);
     r2.setCutoff(cutoff * 1.1);
     const double airEnv =
-        smoothRamp(t / 0.003) * (0.75 * std::exp(-t / 0.07) + 0.25 * std::exp(-t / 0.3));
+        smoothRamp(t / 0.003) * (0.75 * std::exp(-t / 0.08) + 0.25 * std::exp(-t / 0.35));
     const float shared = rng.bipolar();
     const float al = l2.process(l1.process(0.5f * shared + 0.5f * rng.bipolar()));
     const float ar = r2.process(r1.process(0.5f * shared + 0.5f * rng.bipolar()));
-    const double crackEnv = smoothRamp(t / 0.0015) * std::exp(-t / 0.006);
+    const double crackEnv = smoothRamp(t / 0.0015) * std::exp(-t / 0.008);
     const float cl = crackL.process(rng.bipolar()) * static_cast<float>(crackEnv);
     const float cr = crackR.process(rng.bipolar()) * static_cast<float>(crackEnv);
+    const double rumbleEnv = smoothRamp(t / 0.04) * std::exp(-t / 0.45);
+    const float rl = rumbleL2.process(rumbleL1.process(rng.bipolar()));
+    const float rr = rumbleR2.process(rumbleR1.process(rng.bipolar()));
     const float air = static_cast<float>(airEnv);
-    s.left[i] += thump + 1.1f * air * al + 0.3f * cl;
-    s.right[i] += thump + 1.1f * air * ar + 0.3f * cr;
+    const float rumble = static_cast<float>(4.0 * rumbleEnv);
+    s.left[i] += thump + 1.1f * air * al + 0.35f * cl + rumble * rl;
+    s.right[i] += thump + 1.1f * air * ar + 0.35f * cr + rumble * rr;
     send[i] += 0.3f * thump + air * (al + ar);
   }
+  // Debris: a scatter of small dull knocks as bits land.
+  std::vector<float> knock;
+  for (int k = 0; k < 14; ++k) {
+    const double start = 0.12 + 0.7 * rng.uniform();
+    const double hz = rng.range(180.0, 520.0);
+    const DampedSine body[] = {{hz, 1.0, 0.012}, {hz * 2.7, 0.3, 0.006}};
+    knock.assign(framesOf(0.08), 0.0f);
+    addDampedSines(knock.data(), knock.size(), body, std::size(body));
+    applyAttack(knock.data(), knock.size(), framesOf(0.001));
+    const double gain = 0.12 * (1.0 - 0.6 * (start - 0.12) / 0.7);
+    mixInto(s, framesOf(start), knock.data(), knock.size(), gain, rng.range(-0.7, 0.7));
+  }
 
-  addReverb(send, s, Room{1.3, 0.5, 0.8}, 1.5f);
+  addReverb(send, s, Room{1.5, 0.55, 0.82}, 1.6f);
   dcBlock(s);
-  fadeEdges(s, 0.001, 0.12);
-  return toPcm(s, -5.0);
+  fadeEdges(s, 0.001, 0.2);
+  return toPcm(s, -4.0);
 }
 
-// A pane giving way: a short crack, then shards ringing out and settling.
-std::vector<int16_t> renderGlassBreak() {
-  Rng rng(0x61A55);
+// A pane giving way: a short crack, then shards ringing out and settling. Each seed and
+// pitch gives another pane.
+std::vector<int16_t> renderGlassBreakWith(uint64_t seed, double pitch) {
+  Rng rng(seed);
   const size_t n = framesOf(kGlassBreakSeconds);
   Stereo s(n);
   std::vector<float> send(n, 0.0f);
 
-  StateVariable crackL(2600.0, 1.0), crackR(2900.0, 1.0);
+  StateVariable crackL(2600.0 * pitch, 1.0), crackR(2900.0 * pitch, 1.0);
   const size_t crackLen = std::min(n, framesOf(0.08));
   for (size_t i = 0; i < crackLen; ++i) {
     const double t = static_cast<double>(i) / kRate;
@@ -324,7 +346,7 @@ std::vector<int16_t> renderGlassBreak() {
   for (int k = 0; k < 30; ++k) {
     const double u = rng.uniform();
     const double start = 0.002 + 0.33 * u * u;
-    const double base = 1800.0 * std::exp2(rng.range(0.0, 1.2));
+    const double base = 1800.0 * pitch * std::exp2(rng.range(0.0, 1.2));
     const double tau = rng.range(0.035, 0.12) * std::sqrt(3000.0 / base);
     const double amp = rng.range(0.3, 1.0) * (1.0 - 0.6 * start / 0.35);
     const double pan = rng.range(-0.8, 0.8);
@@ -347,6 +369,29 @@ std::vector<int16_t> renderGlassBreak() {
   dcBlock(s);
   fadeEdges(s, 0.0005, 0.06);
   return toPcm(s, -7.0);
+}
+
+std::vector<int16_t> renderGlassBreak() {
+  return renderGlassBreakWith(0x61A55, 1.0);
+}
+std::vector<int16_t> renderGlassBreak2() {
+  return renderGlassBreakWith(0x61A56, 0.84);
+}
+std::vector<int16_t> renderGlassBreak3() {
+  return renderGlassBreakWith(0x61A57, 1.19);
+}
+
+// One tick of the result counting up: a small bright wooden click.
+std::vector<int16_t> renderScoreTick() {
+  const size_t n = framesOf(kScoreTickSeconds);
+  std::vector<float> mono(n, 0.0f);
+  const DampedSine body[] = {{1760.0, 1.0, 0.006}, {3520.0, 0.35, 0.003}, {990.0, 0.4, 0.01}};
+  addDampedSines(mono.data(), n, body, std::size(body));
+  applyAttack(mono.data(), n, framesOf(0.0008));
+  Stereo s(n);
+  mixInto(s, 0, mono.data(), n, 1.0, 0.0);
+  fadeEdges(s, 0.0, 0.01);
+  return toPcm(s, -12.0);
 }
 
 // The ranking tree growing: a rising D major pentatonic run of bells, a glowing chord and
@@ -420,7 +465,10 @@ constexpr ClipRecipe kRecipes[] = {
     {"bomb_drop", kBombDropSeconds, renderBombDrop},
     {"bomb_burst", kBombBurstSeconds, renderBombBurst},
     {"glass_break", kGlassBreakSeconds, renderGlassBreak},
+    {"glass_break_2", kGlassBreakSeconds, renderGlassBreak2},
+    {"glass_break_3", kGlassBreakSeconds, renderGlassBreak3},
     {"score_up", kScoreUpSeconds, renderScoreUp},
+    {"score_tick", kScoreTickSeconds, renderScoreTick},
     {"music0", kWaltzSeconds, renderWaltz, true},
     {"music1", kArpeggioSeconds, renderArpeggios, true},
     {"music2", kPluckSeconds, renderPlucks, true},

@@ -127,14 +127,14 @@ ObjectPool::Entry* ObjectPool::entryFor(const GameObject& source) {
   return nullptr;
 }
 
-GameObject* ObjectPool::takeFrom(Entry& e, Vec2 position, float rotation) {
+GameObject* ObjectPool::takeFrom(Entry& e, Vec2 position, float rotation, bool grow) {
   GameObject* item = nullptr;
   while (!e.free.empty() && !item) {
     item = e.free.back().get();
     e.free.pop_back();
   }
   if (!item) {
-    if (!e.source.get()) return nullptr;
+    if (!grow || !e.source.get()) return nullptr;
     item = &makeCopy(e);
     ++extra_;
   }
@@ -158,6 +158,13 @@ GameObject* ObjectPool::take(const std::string& name, Vec2 position, float rotat
     if (e.name == name) return takeFrom(e, position, rotation);
   }
   engine().log().warn("the pool has no item named " + name);
+  return nullptr;
+}
+
+GameObject* ObjectPool::takeIfFree(const std::string& name, Vec2 position, float rotation) {
+  for (auto& e : entries_) {
+    if (e.name == name) return takeFrom(e, position, rotation, false);
+  }
   return nullptr;
 }
 

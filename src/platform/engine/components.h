@@ -162,6 +162,9 @@ class ObjectPool : public Component {
   void addTemplate(const std::string& name, const GameObject& source, int warm);
   GameObject* take(const std::string& name, Vec2 position, float rotation);
   GameObject* take(const GameObject& source, Vec2 position, float rotation);
+  // Like take, but never makes a copy: null when every copy is out (effects that may
+  // simply show fewer pieces).
+  GameObject* takeIfFree(const std::string& name, Vec2 position, float rotation);
   void giveBack(GameObject& item);
   // Copies made after warm-up because the pool ran dry.
   int extraCopies() const { return extra_; }
@@ -177,7 +180,7 @@ class ObjectPool : public Component {
     std::vector<ObjectRef> all;
   };
   Entry* entryFor(const GameObject& source);
-  GameObject* takeFrom(Entry& e, Vec2 position, float rotation);
+  GameObject* takeFrom(Entry& e, Vec2 position, float rotation, bool grow = true);
   GameObject& makeCopy(Entry& e);
   std::vector<Entry> entries_;
   int extra_ = 0;

@@ -77,6 +77,9 @@ struct Camera {
   float uiOrthographicSize = 1.0f;  // zoom of the UI canvas, 1 = the design size
   float screenWidth = 1080.0f;
   float screenHeight = 1920.0f;
+  // Moves the world's picture by this many world units, and nothing else: input still
+  // maps through the unshaken camera and the UI canvas stays put (a screen shake).
+  Vec2 shake;
 
   float pixelsPerUnit() const { return screenHeight / (2.0f * orthographicSize); }
   Vec2 screenToWorld(Vec2 s) const;

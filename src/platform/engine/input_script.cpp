@@ -119,8 +119,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
     } else {
       if (!e["key"].is_string()) return fail(at + ": \"key\" must be a string");
       const std::string k = e["key"];
-      if (k != "escape")
-        return fail(at + ": unknown key \"" + printableText(k) + "\" (escape)");
+      if (k != "escape") return fail(at + ": unknown key \"" + printableText(k) + "\" (escape)");
       if (hasPlace) return fail(at + ": a key takes no position");
       out.type = ScriptEvent::Type::Key;
       out.key = Key::Escape;

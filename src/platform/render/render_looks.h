@@ -25,8 +25,10 @@ struct RenderLooks {
   // Textures of a card and a pane whose shape names none.
   std::string cardTexture;
   std::string glassTexture;
-  // Lines on these layers get a graphite pass along one side.
+  // Lines on these layers are pencil strokes: a slightly uneven edge, a graphite pass along
+  // one side and this grain texture over them.
   std::vector<std::string> pencilLayers;
+  std::string pencilTexture;
   std::vector<FrameSprite> frames;
   // The sprite a window shows as its icon.
   std::string windowIcon;

@@ -45,10 +45,6 @@ Rgba mul(Rgba a, Rgba b) {
 Rgba withAlpha(Rgba c, float a) {
   return {c.r, c.g, c.b, c.a * a};
 }
-Rgba mix(Rgba a, Rgba b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
-}
 
 // A capsule (a box with round ends) as a polygon, for bars.
 void capsule(std::vector<Point>& out, float x, float y, float w, float h) {
@@ -80,7 +76,7 @@ bool isWidget(SceneRenderer::Kind k) {
 
 Point SceneRenderer::Space::toPixels(Vec2 p) const {
   const Vec2 s = ui ? camera->uiToScreen(p) : camera->worldToScreen(p);
-  return {s.x * scale, s.y * scale};
+  return {s.x * scale + offset.x, s.y * scale + offset.y};
 }
 
 float SceneRenderer::Space::pixelsPerUnit() const {
@@ -200,8 +196,9 @@ void SceneRenderer::build(const Engine& engine, float scale, DrawList& out) {
   height_ = cam.screenHeight * scale;
   out.width = width_;
   out.height = height_;
-  worldSpace_ = {&cam, false, scale};
-  uiSpace_ = {&cam, true, scale};
+  const float ppu = cam.pixelsPerUnit() * scale;
+  worldSpace_ = {&cam, false, scale, {cam.shake.x * ppu, -cam.shake.y * ppu}};
+  uiSpace_ = {&cam, true, scale, {}};
   collect(engine);
   for (const Item& item : world_) drawWorldItem(engine, item, out);
   for (const Item& item : ui_) drawUiItem(engine, item, out);
@@ -455,25 +452,79 @@ void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Spa
     return;
   }
   const Rgba c0 = lr.colorStart, c1 = lr.colorEnd;
-  out.stroke(pts_, w0, w1, c0, c1);
   const std::string& layer = engine.layerName(o.layer());
-  if (!space.ui && named(renderLooks().pencilLayers, layer) && std::max(w0, w1) >= 4.0f &&
-      pts_.size() >= 2) {
-    // Graphite lies heavier along one side of a pencil line: a darker, thinner pass
-    // a little off the middle.
+  const bool pencil = !space.ui && named(renderLooks().pencilLayers, layer) &&
+                      std::max(w0, w1) >= 4.0f && pts_.size() >= 2;
+  if (!pencil) {
+    out.stroke(pts_, w0, w1, c0, c1);
+    return;
+  }
+  drawPencil(lr, o.position(), space, out);
+}
+
+// A pencil stroke: a graphite core a little narrower than the line, its two edges
+// traced again with a wobble that stays put from frame to frame (it follows the point
+// index, not the clock), and the grain texture over the core when the looks name one. Only the
+// picture: the stroke's outline and body are the drawing tool's.
+void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const Space& space,
+                               DrawList& out) {
+  const float ppu = space.pixelsPerUnit();
+  const float w0 = lr.widthStart * ppu, w1 = lr.widthEnd * ppu;
+  const Rgba c0 = lr.colorStart, c1 = lr.colorEnd;
+  const size_t n = pts_.size();
+  // Unit normals along the line, and each point's share of its length.
+  normals_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const Point a = pts_[i == 0 ? 0 : i - 1];
+    const Point b = pts_[i + 1 < n ? i + 1 : i];
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len = std::max(1e-3f, std::sqrt(dx * dx + dy * dy));
+    normals_.push_back({-dy / len, dx / len});
+  }
+  auto widthAt = [&](size_t i) {
+    const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+    return w0 + (w1 - w0) * t;
+  };
+  // A steady wobble in -1..1 from the point index and a side.
+  auto wobble = [](size_t i, int side) {
+    uint32_t h = static_cast<uint32_t>(i) * 0x9E3779B1u + static_cast<uint32_t>(side) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFu) / 32767.5f - 1.0f;
+  };
+
+  out.stroke(pts_, w0 * 0.86f, w1 * 0.86f, c0, c1);
+  // The edges: thin soft lines that stray a little in and out of the core's edge.
+  for (int side = -1; side <= 1; side += 2) {
     tmp_.clear();
-    for (size_t i = 0; i < pts_.size(); ++i) {
-      const Point a = pts_[i == 0 ? 0 : i - 1];
-      const Point b = pts_[i + 1 < pts_.size() ? i + 1 : i];
-      const float dx = b.x - a.x, dy = b.y - a.y;
-      const float len = std::max(1e-3f, std::sqrt(dx * dx + dy * dy));
-      const float t = static_cast<float>(i) / static_cast<float>(pts_.size() - 1);
-      const float off = 0.2f * (w0 + (w1 - w0) * t);
-      tmp_.push_back({pts_[i].x - dy / len * off, pts_[i].y + dx / len * off});
+    for (size_t i = 0; i < n; ++i) {
+      const float w = widthAt(i);
+      const float off = static_cast<float>(side) * w * (0.36f + 0.06f * wobble(i, side));
+      tmp_.push_back({pts_[i].x + normals_[i].x * off, pts_[i].y + normals_[i].y * off});
     }
-    const Rgba dark{0.0f, 0.0f, 0.0f, 1.0f};
-    out.stroke(tmp_, w0 * 0.5f, w1 * 0.5f, withAlpha(mix(c0, dark, 0.35f), 0.45f),
-               withAlpha(mix(c1, dark, 0.35f), 0.45f), true, Edges::MayBeHard);
+    out.stroke(tmp_, w0 * 0.2f, w1 * 0.2f, withAlpha(c0, 0.7f), withAlpha(c1, 0.7f), false,
+               Edges::MayBeHard);
+  }
+  // Grain: the texture over the core, in pieces of a few points so that a curled stroke
+  // never makes one polygon cross itself.
+  const std::string& grain = renderLooks().pencilTexture;
+  if (!grain.empty()) {
+    const Point origin = space.toPixels(originWorld);
+    constexpr size_t kPiece = 16;
+    for (size_t first = 0; first + 1 < n; first += kPiece) {
+      const size_t last = std::min(n - 1, first + kPiece);
+      tmp_.clear();
+      for (size_t i = first; i <= last; ++i) {
+        const float h = widthAt(i) * 0.4f;
+        tmp_.push_back({pts_[i].x + normals_[i].x * h, pts_[i].y + normals_[i].y * h});
+      }
+      for (size_t i = last + 1; i-- > first;) {
+        const float h = widthAt(i) * 0.4f;
+        tmp_.push_back({pts_[i].x - normals_[i].x * h, pts_[i].y - normals_[i].y * h});
+      }
+      out.texturedPolygon(tmp_, grain, origin, 2.0f * ppu, {1.0f, 1.0f, 1.0f, 0.55f});
+    }
   }
 }
 

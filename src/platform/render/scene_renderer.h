@@ -17,6 +17,8 @@
 
 namespace wick {
 
+class LineRenderer;
+
 class SceneRenderer {
  public:
   // What a drawable component is.
@@ -41,6 +43,7 @@ class SceneRenderer {
     const Camera* camera = nullptr;
     bool ui = false;
     float scale = 1.0f;
+    Point offset;  // pixels the whole space is moved by (the world's shake)
     Point toPixels(Vec2 p) const;
     float pixelsPerUnit() const;
   };
@@ -51,6 +54,7 @@ class SceneRenderer {
   void drawUiItem(const Engine& engine, const Item& item, DrawList& out);
   void drawShape(const Engine& engine, const Component& c, const Space& space, DrawList& out);
   void drawLine(const Engine& engine, const Component& c, const Space& space, DrawList& out);
+  void drawPencil(const LineRenderer& lr, Vec2 originWorld, const Space& space, DrawList& out);
   void drawSpriteRenderer(const Component& c, const Space& space, DrawList& out);
   void drawSpriteWidget(const Component& c, const Space& space, DrawList& out);
   void drawLabel(const Component& c, const Space& space, DrawList& out);
@@ -61,7 +65,7 @@ class SceneRenderer {
   Vec2 spriteSize(std::string_view name);
 
   std::vector<Item> world_, ui_;
-  std::vector<Point> pts_, tmp_;
+  std::vector<Point> pts_, tmp_, normals_;
   std::unordered_map<std::string, Vec2> sizes_;
   std::unordered_map<std::type_index, Kind> kinds_;
   Space worldSpace_, uiSpace_;
