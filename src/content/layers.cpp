@@ -48,7 +48,10 @@ void registerGameLooks() {
   looks.pencilTexture = "";
   // Menu frames and buttons keep their borders when stretched (borders in the sprites' own
   // pixels).
-  looks.frames = {{"Panel", 48.0f}, {"Window", 68.0f}, {"MenuBG", 48.0f}, {"Button", 44.0f}};
+  looks.frames = {
+      {"Panel", 48.0f}, {"Window", 68.0f}, {"MenuBG", 48.0f}, {"Button", 44.0f}, {"Badge", 28.0f}};
+  // The slate frame is the slate of its prize, whatever tint the menu frame gives it.
+  looks.ownColours = {"MenuBG"};
   looks.windowIcon = "AppIcon";
   setRenderLooks(std::move(looks));
 }

@@ -90,6 +90,72 @@ void NextLevel::onFrame() {
   }
 }
 
+// ---- Tool badges ----
+
+ToolBadgeLook toolBadgeLook(float left) {
+  if (!(left > 0.0f)) return {};
+  if (left < 1.0f) return {true, "<1"};
+  return {true, std::to_string(static_cast<int64_t>(wholeInk(left)))};
+}
+
+namespace {
+
+// A badge: round for one character, a pill that grows by a digit beyond that.
+constexpr float kBadgeHeight = 80.0f;
+constexpr float kBadgeCharWidth = 18.0f;
+constexpr float kBadgeFont = 40.0f;
+constexpr float kBadgeLongFont = 38.0f;
+// The button's look while nothing is left: faded and a little grey.
+constexpr Color kDimmed{0.82f, 0.8f, 0.78f, 0.42f};
+constexpr Color kUndimmed{1.0f, 1.0f, 1.0f, 1.0f};
+
+}  // namespace
+
+void ToolBadge::onFrame() {
+  const _Singleton& s = _Singleton::Instance();
+  float left = s.PencilRemnants;
+  if (tool == Tool::Breaker) left = static_cast<float>(s.BreakerRemnants);
+  if (tool == Tool::TimerBomb) left = static_cast<float>(s.TimerBombRemnants);
+  const ToolBadgeLook look = toolBadgeLook(left);
+
+  // Dimmed through the button's own tint, which multiplies the picture's colour (whose
+  // opacity ToolButtonFade may be lowering meanwhile).
+  if (Button* button = gameObject().getComponent<Button>()) {
+    const Color want = look.shown ? kUndimmed : kDimmed;
+    if (!(button->defaultColor == want)) button->defaultColor = want;
+  }
+  if (Badge && Badge->activeSelf() != look.shown) Badge->setActive(look.shown);
+  if (Caption && Caption->activeSelf() != look.shown) Caption->setActive(look.shown);
+  if (!look.shown) return;
+
+  const size_t chars = look.text.size();
+  const float wide = kBadgeHeight + kBadgeCharWidth * static_cast<float>(chars > 1 ? chars - 1 : 0);
+  const Vec2 at{rightEdge - wide * 0.5f, Badge ? Badge->localPosition().y : 0.0f};
+  if (Badge) {
+    if (SpriteWidget* b = Badge->getComponent<SpriteWidget>(); b && b->size.x != wide) {
+      b->size = {wide, kBadgeHeight};
+    }
+    if (!(Badge->localPosition() == at)) Badge->setLocalPosition(at);
+  }
+  if (Caption) {
+    if (Label* l = Caption->getComponent<Label>()) {
+      if (l->text != look.text) l->setText(look.text);
+      l->fontSize = chars > 1 ? kBadgeLongFont : kBadgeFont;
+      l->size = {wide, kBadgeHeight};
+    }
+    if (!(Caption->localPosition() == at)) Caption->setLocalPosition(at);
+  }
+}
+
+void ToolBarTuck::onFrame() {
+  const float target = Menu && Menu->activeInHierarchy() ? -drop : 0.0f;
+  const Vec2 p = gameObject().localPosition();
+  if (p.y == target) return;
+  const float step = drop / std::fmax(seconds, 1e-3f) * engine().clock().deltaTime;
+  const float y = p.y > target ? std::fmax(target, p.y - step) : std::fmin(target, p.y + step);
+  gameObject().setLocalPosition({p.x, y});
+}
+
 // ---- Tool buttons fade over the candle ----
 
 namespace {

@@ -4,6 +4,8 @@
 // tool), and the next-level button pulses after a rewarded video. None of them
 // changes the record.
 
+#include <string>
+
 #include "platform/engine/object.h"
 
 namespace wick {
@@ -60,6 +62,39 @@ class Pencil_ProgressBar : public Behaviour {
 class NextLevel : public Behaviour {
  public:
   WICK_CLONEABLE(NextLevel)
+  void onFrame() override;
+};
+
+// What a tool button's count badge shows for what is left of the tool (uses, or ink).
+struct ToolBadgeLook {
+  bool shown = false;  // nothing left (or not a number): no badge, and the button dimmed
+  std::string text;    // whole units; a sliver of ink below one unit reads "<1"
+};
+ToolBadgeLook toolBadgeLook(float left);
+
+// A tool button's count badge as the player reads it. The count label beside it keeps
+// the whole-number count (what scripts and tests read) but is not drawn: this shows the
+// badge, widened for three digits or more, or hides it and dims the button while
+// nothing is left.
+class ToolBadge : public Behaviour {
+ public:
+  WICK_CLONEABLE(ToolBadge)
+  enum class Tool { Breaker, TimerBomb, Pencil };
+  Tool tool = Tool::Breaker;
+  GameObject* Badge = nullptr;    // the badge picture
+  GameObject* Caption = nullptr;  // the badge's text (a label)
+  float rightEdge = 104.0f;       // where the badge ends, local to the button
+  void onFrame() override;
+};
+
+// The tool buttons slide down out of sight while the cleared-level menu is shown, so
+// none of them pokes out beside its panel; they come back when the menu goes.
+class ToolBarTuck : public Behaviour {
+ public:
+  WICK_CLONEABLE(ToolBarTuck)
+  GameObject* Menu = nullptr;  // the cleared-level menu
+  float drop = 480.0f;         // UI units below their place
+  float seconds = 0.3f;        // the time the slide takes
   void onFrame() override;
 };
 

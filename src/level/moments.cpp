@@ -129,11 +129,11 @@ void blastMoment(Engine& engine, Vec2 at) {
   smoke.count = 5;
   smoke.speedMin = 0.4f;
   smoke.speedMax = 1.4f;
-  smoke.lifeMin = 0.9f;
-  smoke.lifeMax = 1.5f;
+  smoke.lifeMin = 0.6f;
+  smoke.lifeMax = 1.0f;
   smoke.sizeMin = 0.7f;
   smoke.sizeMax = 1.1f;
-  smoke.endSize = 1.8f;
+  smoke.endSize = 1.5f;
   smoke.drag = 1.8f;
   smoke.gravity = -0.5f;
   smoke.spread = 0.3f;
@@ -172,7 +172,7 @@ void glassMoment(Engine& engine, const std::vector<GameObject*>& shards, Vec2 at
   glint.sizeMax = 1.2f;
   glint.endSize = 0.1f;
   glint.twinkle = 0.5f;
-  glint.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
+  glint.startColor = {0.92f, 0.97f, 1.0f, 1.0f};
   glint.endColor = {0.85f, 0.95f, 1.0f, 0.0f};
   // At most four: each glint is a picture, and pictures are what the software window pays for.
   int glints = 0;
@@ -194,8 +194,8 @@ void glassMoment(Engine& engine, const std::vector<GameObject*>& shards, Vec2 at
   dust.endSize = 0.4f;
   dust.gravity = 6.0f;
   dust.twinkle = 0.7f;
-  dust.startColor = {0.9f, 0.97f, 1.0f, 1.0f};
-  dust.endColor = {0.7f, 0.85f, 1.0f, 0.0f};
+  dust.startColor = {0.62f, 0.84f, 0.98f, 1.0f};
+  dust.endColor = {0.5f, 0.75f, 0.95f, 0.0f};
   burst(engine, "GlassDust", at, dust);
 }
 
@@ -291,7 +291,7 @@ void FlameGrow::onFrame() {
     // The warm glow spreads over the field, then eases back to a steady candle light.
     const float spread = ease(time / 0.6f);
     light->radius = 0.8f + (glowRadius - 0.8f) * spread;
-    light->intensity = 0.35f + 0.55f * std::exp(-time / 0.9f);
+    light->intensity = 0.25f + 0.45f * std::exp(-time / 0.9f);
   }
 }
 

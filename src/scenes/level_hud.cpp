@@ -30,6 +30,7 @@ constexpr Vec2 kInkBarAt{420.0f, -772.0f};
 constexpr Vec2 kInkBarSize{176.0f, 22.0f};
 // The count badge on the upper right of each tool button (local to the button).
 constexpr Vec2 kBadgeAt{64.0f, 68.0f};
+constexpr Vec2 kBadgeSize{80.0f, 80.0f};
 // Top row, above the play field (world y > 4.4).
 constexpr float kTopRowY = 880.0f;
 constexpr Vec2 kRoundSize{124.0f, 124.0f};
@@ -45,20 +46,30 @@ constexpr Color kEdgeInk{0.23f, 0.18f, 0.13f, 0.5f};
 template <class Picture>
 GameObject& toolButton(Engine& engine, GameObject& hud, const std::string& name, Vec2 at,
                        const std::string& sprite, const std::string& labelName,
-                       std::function<void()> onClick) {
+                       ToolBadge::Tool tool, std::function<void()> onClick) {
   GameObject& b = makeButton(engine, name, &hud, at, kToolSize, sprite, std::move(onClick));
   b.addComponent<Picture>();
   Button& button = *b.getComponent<Button>();
   button.hoverColor = {1.0f, 0.97f, 0.9f, 1.0f};
   button.pressedColor = {0.86f, 0.8f, 0.72f, 1.0f};
-  // The badge is wide enough for three digits of ink.
-  const float badgeWide = labelName == "PencilLabel" ? 96.0f : 80.0f;
-  makePicture(engine, name + "Badge", &b, kBadgeAt, {badgeWide, 80.0f}, "Badge");
+  SpriteWidget& badge = makePicture(engine, name + "Badge", &b, kBadgeAt, kBadgeSize, "Badge");
+  // The count label holds the whole-number count; the badge caption shows it as the
+  // player reads it (ToolBadge), so the label itself is not drawn.
   Label& count = makeLabel(engine, labelName, &b, kBadgeAt, "0", 40.0f);
-  count.size = {badgeWide, 80.0f};
+  count.size = kBadgeSize;
   count.bold = true;
   count.color = kBadgeText;
+  count.setEnabled(false);
   count.gameObject().addComponent<ItemNumbersLabel>();
+  Label& shown = makeLabel(engine, name + "BadgeCaption", &b, kBadgeAt, "0", 40.0f);
+  shown.size = kBadgeSize;
+  shown.bold = true;
+  shown.color = kBadgeText;
+  ToolBadge& look = b.addComponent<ToolBadge>();
+  look.tool = tool;
+  look.Badge = &badge.gameObject();
+  look.Caption = &shown.gameObject();
+  look.rightEdge = kBadgeAt.x + kBadgeSize.x * 0.5f;
   return b;
 }
 
@@ -93,14 +104,18 @@ void buildLevelHud(Engine& engine, LevelScene& scene) {
   line.widthStart = line.widthEnd = 5.0f;
   line.colorStart = line.colorEnd = kEdgeInk;
 
-  toolButton<UI_Breaker>(engine, bottom, "BreakerButton", kBreakerAt, "Breaker_UI", "BreakerLabel",
-                         [gs] { gs->ClickedBreaker(); });
-  toolButton<UI_TimerBomb>(engine, bottom, "TimerBombButton", kTimerBombAt, "TimerBomb_UI",
-                           "TimerBombLabel", [gs] { gs->ClickedTimerBomb(); });
-  toolButton<UI_Pencil>(engine, bottom, "PencilButton", kPencilAt, "Pencil_UI", "PencilLabel",
-                        [gs] { gs->ClickedPencil(); });
+  // The buttons and the ink bar hang together, so that they tuck away as one.
+  GameObject& tools = makeUiObject(engine, "ToolButtons", &bottom, {0.0f, 0.0f});
+  tools.addComponent<ToolBarTuck>();
+  toolButton<UI_Breaker>(engine, tools, "BreakerButton", kBreakerAt, "Breaker_UI", "BreakerLabel",
+                         ToolBadge::Tool::Breaker, [gs] { gs->ClickedBreaker(); });
+  toolButton<UI_TimerBomb>(engine, tools, "TimerBombButton", kTimerBombAt, "TimerBomb_UI",
+                           "TimerBombLabel", ToolBadge::Tool::TimerBomb,
+                           [gs] { gs->ClickedTimerBomb(); });
+  toolButton<UI_Pencil>(engine, tools, "PencilButton", kPencilAt, "Pencil_UI", "PencilLabel",
+                        ToolBadge::Tool::Pencil, [gs] { gs->ClickedPencil(); });
 
-  GameObject& bar = makeUiObject(engine, "PencilProgressBar", &bottom, kInkBarAt);
+  GameObject& bar = makeUiObject(engine, "PencilProgressBar", &tools, kInkBarAt);
   ProgressBar& ink = bar.addComponent<ProgressBar>();
   ink.size = kInkBarSize;
   ink.fillColor = {0.24f, 0.22f, 0.21f, 1.0f};  // graphite

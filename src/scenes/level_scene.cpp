@@ -33,6 +33,9 @@ void buildLevelScene(Engine& engine) {
   gs.Replay = scene.replayButton;
   // Element 1 is the level area shown for the levels 1..80.
   gs.Levels = {nullptr, scene.levelArea};
+  if (GameObject* tools = engine.findAny("ToolButtons")) {
+    if (auto* tuck = tools->getComponent<ToolBarTuck>()) tuck->Menu = scene.clearedMenu;
+  }
   // A candle or fire ball low in the field shows through the tool button over it.
   for (const char* name : {"BreakerButton", "TimerBombButton", "PencilButton"}) {
     if (GameObject* button = engine.findAny(name)) {

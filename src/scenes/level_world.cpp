@@ -64,11 +64,12 @@ GameObject& makeCandle(Engine& engine, Vec2 at) {
   flame.setLocalPosition({0.0f, 0.5f});
   flame.addComponent<AudioSource>("flame");
   flame.addComponent<CandleFire>();
-  flame.addComponent<SpriteRenderer>("CandleFlame_0", Vec2{0.3f, 0.45f});
-  // Lit, the flame flares up and its glow spreads warm over the field.
+  // Lit, the flame flares up and its glow spreads warm over the field (the glow comes
+  // first, so that the flame draws over it).
   auto& glow = flame.addComponent<Light>();
   glow.color = {1.0f, 0.72f, 0.36f, 1.0f};
   glow.radius = 0.8f;
+  flame.addComponent<SpriteRenderer>("CandleFlame_0", Vec2{0.3f, 0.45f});
   flame.addComponent<FlameGrow>();
   // The flame starts only when the candle is lit, and with it its delayed sound.
   flame.setActive(false);
@@ -247,9 +248,9 @@ void buildLevelWorld(Engine& engine, LevelScene& scene) {
   pool.addTemplate("Smoke", makeDiscTemplate(engine, poolObject, "Smoke", 0.8f, 11), 5 * bombs);
   pool.addTemplate("Spark", makeDiscTemplate(engine, poolObject, "Spark", 0.15f, 13),
                    12 * bombs + 18);
-  pool.addTemplate("GlassDust", makeDiscTemplate(engine, poolObject, "GlassDust", 0.07f, 13), 24);
+  pool.addTemplate("GlassDust", makeDiscTemplate(engine, poolObject, "GlassDust", 0.09f, 13), 24);
   pool.addTemplate("Glint",
-                   makeParticleTemplate(engine, poolObject, "Glint", "Glint", 0.6f, 13, false), 24);
+                   makeParticleTemplate(engine, poolObject, "Glint", "Glint", 0.8f, 13, false), 24);
   pool.addTemplate(
       "CandleFlash",
       makeParticleTemplate(engine, poolObject, "CandleFlash", "WhiteFlash", 1.2f, 9, true), 1);

@@ -170,12 +170,18 @@ TitleMenu buildMenu(Engine& e, GameStartSystem* g) {
   fw.sprite = "Window";
   fw.size = {900.0f, 390.0f};
   m.frame = &frame.addComponent<MenuTexture>();
-  text(e, "LevelCaption", &frame, {0.0f, 105.0f}, "Title_Level", 46.0f, 2, kSoftInk).bold = true;
+  Label& caption =
+      text(e, "LevelCaption", &frame, {0.0f, 105.0f}, "Title_Level", 46.0f, 2, kSoftInk);
+  caption.bold = true;
   Label& number = makeLabel(e, "LevelNumber", &frame, {0.0f, -25.0f}, "1", 170.0f);
   number.bold = true;
   number.depth = 2;
   number.color = kInk;
   number.gameObject().addComponent<TitleLevelNumber>();
+  // Ink reads on the wooden frame, chalk on the slate.
+  MenuFrameInk& ink = frame.addComponent<MenuFrameInk>();
+  ink.labels = {&caption.gameObject(), &number.gameObject()};
+  ink.ink = {kSoftInk, kInk};
   m.leftArrow = &button(e, "LeftArrow", &frame, {-300.0f, -25.0f}, {170.0f, 170.0f}, "Arrow_Left",
                         2, [g] { g->BackWard(); });
   m.rightArrow = &button(e, "RightArrow", &frame, {300.0f, -25.0f}, {170.0f, 170.0f}, "Arrow_Right",
@@ -255,9 +261,9 @@ Board buildRankingBoard(Engine& e, GameStartSystem* g) {
   GameObject& board = window(e, "RankingBoard", {1010.0f, 1820.0f}, kBoardDepth);
   out.board = &board;
   const int d = kBoardDepth + 2;
-  text(e, "RankingTitle", &board, {0.0f, 825.0f}, "Ranking_Title", 66.0f, d).bold = true;
+  text(e, "RankingTitle", &board, {0.0f, 800.0f}, "Ranking_Title", 66.0f, d).bold = true;
 
-  GameObject& medals = makeUiObject(e, "MedalRow", &board, {0.0f, 700.0f});
+  GameObject& medals = makeUiObject(e, "MedalRow", &board, {0.0f, 688.0f});
   for (const char* name : {"BronzeMedal", "SilverMedal"}) {
     picture(e, name, &medals, {0.0f, 0.0f}, {70.0f, 125.0f}, name, d).color = Color::white(0.0f);
   }
@@ -354,15 +360,22 @@ Board buildRankingBoard(Engine& e, GameStartSystem* g) {
 GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture* background,
                                 MenuTexture* menuFrame) {
   constexpr int d = kBoardDepth + 2;
+  constexpr float kBombRowY = -127.0f;
+  // The mute and language row, under the volume row (local to the sound settings).
+  constexpr float kMuteRowY = -129.0f;
   GameObject& w = window(e, "ConfigureWindow", {1010.0f, 1800.0f}, kBoardDepth);
   ConfigureWindow& cw = w.addComponent<ConfigureWindow>();
-  text(e, "SettingsTitle", &w, {0.0f, 815.0f}, "Settings_Title", 66.0f, d).bold = true;
+  text(e, "SettingsTitle", &w, {0.0f, 774.0f}, "Settings_Title", 66.0f, d).bold = true;
 
-  // A faint slot with a padlock marks where a locked skin will appear.
-  auto slot = [&](const std::string& name, Vec2 at, Vec2 size) {
-    picture(e, name + " Slot", &w, at, size, "", d).color = kSlot;
-    picture(e, name + " Slot Padlock", &w, at, {90.0f, 90.0f}, "Padlock", d).color =
-        Color::white(0.55f);
+  // A faint slot with a padlock marks where a locked skin will appear, while it is locked.
+  auto slot = [&](const std::string& name, Vec2 at, Vec2 size, bool padlock) {
+    SpriteWidget& s = picture(e, name + " Slot", &w, at, size, "", d);
+    s.color = kSlot;
+    s.gameObject().addComponent<LockedSlot>().toggle = name;
+    if (!padlock) return;
+    SpriteWidget& p = picture(e, name + " Slot Padlock", &w, at, {90.0f, 90.0f}, "Padlock", d);
+    p.color = Color::white(0.55f);
+    p.gameObject().addComponent<LockedSlot>().toggle = name;
   };
   auto toggle = [&](const std::string& name, Vec2 at, Vec2 size, const std::string& sprite,
                     const std::string& group) -> GameObject& {
@@ -379,12 +392,12 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
   };
 
   // Backgrounds.
-  text(e, "BackgroundCaption", &w, {0.0f, 690.0f}, "Settings_Background", 44.0f, d).bold = true;
+  text(e, "BackgroundCaption", &w, {0.0f, 652.0f}, "Settings_Background", 44.0f, d).bold = true;
   for (int i = 0; i < 4; ++i) {
     const std::string name = "BGSkin0" + std::to_string(i + 1);
-    const Vec2 at{-321.0f + 214.0f * static_cast<float>(i), 470.0f};
-    const Vec2 size{176.0f, 313.0f};
-    if (i > 0) slot(name, at, size);
+    const Vec2 at{-300.0f + 200.0f * static_cast<float>(i), 484.0f};
+    const Vec2 size{144.0f, 256.0f};
+    if (i > 0) slot(name, at, size, true);
     GameObject& o = toggle(name, at, size, name, "BackGroundSkin");
     BackGroundSkin* skin = &o.addComponent<BackGroundSkin>();
     o.getComponent<Toggle>()->onValueChanged = [skin, background](bool) {
@@ -397,14 +410,14 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
   }
 
   // Menu frames: each preview shows the frame as the title draws it.
-  text(e, "MenuFrameCaption", &w, {0.0f, 245.0f}, "Settings_MenuFrame", 44.0f, d).bold = true;
+  text(e, "MenuFrameCaption", &w, {0.0f, 269.0f}, "Settings_MenuFrame", 44.0f, d).bold = true;
   const std::array<std::pair<const char*, const char*>, 2> frames = {
       {{"Basic MenuSkin", "Window"}, {"Reward MenuSkin", "MenuBG"}}};
   for (int i = 0; i < 2; ++i) {
     const std::string name = frames[static_cast<size_t>(i)].first;
-    const Vec2 at{-215.0f + 430.0f * static_cast<float>(i), 105.0f};
-    const Vec2 size{376.0f, 170.0f};
-    if (i > 0) slot(name, at, size);
+    const Vec2 at{-200.0f + 400.0f * static_cast<float>(i), 152.0f};
+    const Vec2 size{340.0f, 154.0f};
+    if (i > 0) slot(name, at, size, true);
     GameObject& o = toggle(name, at, size, frames[static_cast<size_t>(i)].second, "MenuSkin");
     o.getComponent<SpriteWidget>()->color =
         i == 0 ? Color{1.0f, 0.8333334f, 0.0f, 0.5f} : Color{1.0f, 0.8333334f, 0.0f, 0.8f};
@@ -417,15 +430,13 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
   }
 
   // Timer bomb faces, with a padlock over each locked one.
-  text(e, "TimerBombCaption", &w, {0.0f, -50.0f}, "Settings_TimerBomb", 44.0f, d).bold = true;
+  text(e, "TimerBombCaption", &w, {0.0f, -12.0f}, "Settings_TimerBomb", 44.0f, d).bold = true;
   const std::array<const char*, 3> bombs = {"Basic TimerBomb Skin", "Marble TimerBomb Skin",
                                             "Smile TimerBomb Skin"};
   for (int i = 0; i < 3; ++i) {
-    const Vec2 at{-260.0f + 260.0f * static_cast<float>(i), -185.0f};
-    const Vec2 size{180.0f, 180.0f};
-    if (i > 0)
-      picture(e, std::string(bombs[static_cast<size_t>(i)]) + " Slot", &w, at, size, "", d).color =
-          kSlot;
+    const Vec2 at{-260.0f + 260.0f * static_cast<float>(i), kBombRowY};
+    const Vec2 size{150.0f, 150.0f};
+    if (i > 0) slot(bombs[static_cast<size_t>(i)], at, size, false);
     GameObject& o = toggle(bombs[static_cast<size_t>(i)], at, size,
                            "TimerBomb_Skin0" + std::to_string(i + 1), "TimerBombSkin");
     TimerBombSkin* skin = &o.addComponent<TimerBombSkin>();
@@ -434,15 +445,15 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
     if (i == 2) cw.SmileTimerBombSkin = &o;
   }
   for (const auto& [name, x] : {std::pair{"MarbleLock", 0.0f}, std::pair{"SmileLock", 260.0f}}) {
-    picture(e, name, &w, {x, -185.0f}, {100.0f, 100.0f}, "Padlock", d + 3)
+    picture(e, name, &w, {x, kBombRowY}, {100.0f, 100.0f}, "Padlock", d + 3)
         .gameObject()
         .addComponent<TimerBombLock>();
   }
-  paragraph(e, "SettingsHint", &w, {0.0f, -330.0f}, "Settings_Locked", 34.0f, 900.0f, d);
+  paragraph(e, "SettingsHint", &w, {0.0f, -247.0f}, "Settings_Locked", 34.0f, 900.0f, d);
 
   // Sound: volume steps and mute, kept with the settings.
-  text(e, "SoundCaption", &w, {0.0f, -440.0f}, "Settings_Sound", 44.0f, d).bold = true;
-  GameObject& sound = makeUiObject(e, "SoundSettings", &w, {0.0f, -550.0f});
+  text(e, "SoundCaption", &w, {0.0f, -359.0f}, "Settings_Sound", 44.0f, d).bold = true;
+  GameObject& sound = makeUiObject(e, "SoundSettings", &w, {0.0f, -451.0f});
   SoundSettings& ss = sound.addComponent<SoundSettings>();
   SoundSettings* ssp = &ss;
   GameObject& bar = makeUiObject(e, "VolumeBar", &sound, {0.0f, 0.0f});
@@ -451,25 +462,30 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
   vb.fillColor = {0.93f, 0.55f, 0.18f, 1.0f};
   vb.depth = d;
   ss.volumeBar = &bar;
-  GameObject& down = button(e, "VolumeDown", &sound, {-340.0f, 0.0f}, {130.0f, 110.0f}, "Button", d,
-                            [ssp] { ssp->VolumeDown(); });
-  makeLabel(e, "VolumeDown Caption", &down, {0.0f, 4.0f}, "-", 64.0f).depth = d;
-  GameObject& up = button(e, "VolumeUp", &sound, {340.0f, 0.0f}, {130.0f, 110.0f}, "Button", d,
-                          [ssp] { ssp->VolumeUp(); });
-  makeLabel(e, "VolumeUp Caption", &up, {0.0f, 4.0f}, "+", 64.0f).depth = d;
-  GameObject& mute = makeUiObject(e, "MuteToggle", &sound, {-380.0f, -115.0f});
+  // The steps are pill buttons like every other, with a bold minus (the hyphen sits
+  // too small and too high) and plus.
+  auto step = [&](const char* name, float x, const char* sign, std::function<void()> onClick) {
+    GameObject& b = button(e, name, &sound, {x, 0.0f}, {150.0f, 104.0f}, "Button", d, onClick);
+    Label& l = makeLabel(e, std::string(name) + " Caption", &b, {0.0f, 2.0f}, sign, 60.0f);
+    l.bold = true;
+    l.depth = d + 1;
+    l.color = kInk;
+  };
+  step("VolumeDown", -335.0f, "\xE2\x88\x92", [ssp] { ssp->VolumeDown(); });
+  step("VolumeUp", 335.0f, "+", [ssp] { ssp->VolumeUp(); });
+  GameObject& mute = makeUiObject(e, "MuteToggle", &sound, {-370.0f, kMuteRowY});
   Toggle& mt = mute.addComponent<Toggle>();
-  mt.size = {80.0f, 80.0f};
+  mt.size = {76.0f, 76.0f};
   mt.depth = d;
   mt.onValueChanged = [ssp](bool) { ssp->MuteChanged(); };
   ss.muteToggle = &mute;
-  Label& muteLabel = text(e, "MuteCaption", &sound, {0.0f, -115.0f}, "Settings_Mute", 44.0f, d);
+  Label& muteLabel = text(e, "MuteCaption", &sound, {0.0f, kMuteRowY}, "Settings_Mute", 44.0f, d);
   muteLabel.align = TextAlign::Left;
   muteLabel.size.x = 240.0f;
-  muteLabel.gameObject().setLocalPosition({-380.0f + 180.0f, -115.0f});
+  muteLabel.gameObject().setLocalPosition({-370.0f + 58.0f + 120.0f, kMuteRowY});
 
   // The language: each tap goes on to the next one; the first follows the device.
-  GameObject& language = button(e, "LanguageButton", &sound, {215.0f, -115.0f}, {480.0f, 104.0f},
+  GameObject& language = button(e, "LanguageButton", &sound, {215.0f, kMuteRowY}, {480.0f, 104.0f},
                                 "Button", d, nullptr);
   language.addComponent<AudioSource>("tap");
   LanguageChoice& choice = language.addComponent<LanguageChoice>();
@@ -481,7 +497,7 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
   languageLabel.color = kInk;
   choice.caption = &languageLabel.gameObject();
 
-  captionButton(e, "CloseSettingsButton", &w, {0.0f, -770.0f}, {340.0f, 120.0f}, "Common_Close", d,
+  captionButton(e, "CloseSettingsButton", &w, {0.0f, -742.0f}, {340.0f, 120.0f}, "Common_Close", d,
                 [g] { g->closeConfigurePanel(); });
   return w;
 }
@@ -490,27 +506,32 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
 
 std::pair<GameObject*, GameObject*> buildCloudWindows(Engine& e, GameStartSystem* g) {
   constexpr int d = kBoardDepth + 2;
-  GameObject& cloud = window(e, "CloudServiceWindow", {940.0f, 860.0f}, kBoardDepth);
-  text(e, "CloudTitle", &cloud, {0.0f, 320.0f}, "Cloud_Title", 62.0f, d).bold = true;
-  paragraph(e, "CloudText", &cloud, {0.0f, 200.0f}, "Cloud_Text", 42.0f, 760.0f, d);
-  captionButton(e, "BackupButton", &cloud, {-205.0f, -20.0f}, {360.0f, 150.0f}, "Cloud_Backup", d,
+  // Snug around its text and buttons, and high enough that the Play button below shows
+  // whole under the shade rather than its rim peeking from under the panel.
+  GameObject& cloud = window(e, "CloudServiceWindow", {940.0f, 760.0f}, kBoardDepth);
+  cloud.setLocalPosition({0.0f, 125.0f});
+  text(e, "CloudTitle", &cloud, {0.0f, 265.0f}, "Cloud_Title", 62.0f, d).bold = true;
+  paragraph(e, "CloudText", &cloud, {0.0f, 150.0f}, "Cloud_Text", 42.0f, 760.0f, d);
+  captionButton(e, "BackupButton", &cloud, {-205.0f, -40.0f}, {360.0f, 150.0f}, "Cloud_Backup", d,
                 [g] { g->DtoC_ConfirmWindow(); });
-  captionButton(e, "RestoreButton", &cloud, {205.0f, -20.0f}, {360.0f, 150.0f}, "Cloud_Restore", d,
+  captionButton(e, "RestoreButton", &cloud, {205.0f, -40.0f}, {360.0f, 150.0f}, "Cloud_Restore", d,
                 [g] { g->CtoD_ConfirmWindow(); });
-  captionButton(e, "CloseCloudButton", &cloud, {0.0f, -265.0f}, {340.0f, 120.0f}, "Common_Close", d,
+  captionButton(e, "CloseCloudButton", &cloud, {0.0f, -215.0f}, {340.0f, 120.0f}, "Common_Close", d,
                 [g] { g->closeCloudWindow(); });
 
   constexpr int c = kPrizeDepth + 2;
-  GameObject& confirm = window(e, "ConfirmWindow", {880.0f, 700.0f}, kPrizeDepth);
-  Label& q = makeLabel(e, "ConfirmQuestion", &confirm, {0.0f, 110.0f}, "", 44.0f);
+  // Over the cloud window, and clear of the Play button like it.
+  GameObject& confirm = window(e, "ConfirmWindow", {880.0f, 640.0f}, kPrizeDepth);
+  confirm.setLocalPosition({0.0f, 125.0f});
+  Label& q = makeLabel(e, "ConfirmQuestion", &confirm, {0.0f, 105.0f}, "", 44.0f);
   q.size.x = 760.0f;
   q.depth = c;
   q.color = kInk;
   q.gameObject().addComponent<ConfirmQuestion>();
   q.gameObject().addComponent<WrappedText>();
-  captionButton(e, "YesButton", &confirm, {-190.0f, -200.0f}, {300.0f, 140.0f}, "Confirm_Yes", c,
+  captionButton(e, "YesButton", &confirm, {-190.0f, -160.0f}, {300.0f, 140.0f}, "Confirm_Yes", c,
                 [g] { g->ConfirmWindow(); });
-  captionButton(e, "NoButton", &confirm, {190.0f, -200.0f}, {300.0f, 140.0f}, "Confirm_No", c,
+  captionButton(e, "NoButton", &confirm, {190.0f, -160.0f}, {300.0f, 140.0f}, "Confirm_No", c,
                 [g] { g->closeConfirmWindow(); });
   return {&cloud, &confirm};
 }

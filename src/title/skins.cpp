@@ -144,7 +144,31 @@ void TimerBombLock::onActivate() {
   }
 }
 
+// ---- Slots of locked skins ----
+
+bool skinLocked(const std::string& toggleName) {
+  const auto branch = unlockBranchOfToggle(toggleName);
+  return branch && !flagAt(Rec::Instance().treeBranchDones, *branch);
+}
+
+void LockedSlot::follow() {
+  const bool locked = skinLocked(toggle);
+  if (auto* w = gameObject().getComponent<SpriteWidget>(); w && w->enabled() != locked) {
+    w->setEnabled(locked);
+  }
+}
+
 // ---- Looks that follow the choice ----
+
+void MenuFrameInk::follow() {
+  const bool slate = static_cast<int>(Rec::Instance().currentMenuSkin) == 1;
+  for (size_t i = 0; i < labels.size() && i < ink.size(); ++i) {
+    Label* l = labels[i] ? labels[i]->getComponent<Label>() : nullptr;
+    if (!l) continue;
+    const Color want = slate ? chalk : ink[i];
+    if (!(l->color == want)) l->color = want;
+  }
+}
 
 void BackGroundTexture::BGSkinChange() {
   auto* r = gameObject().getComponent<SpriteRenderer>();

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/object.h"
 
@@ -65,6 +66,38 @@ class TimerBombSkin : public Behaviour {
 class TimerBombLock : public Behaviour {
  public:
   void onActivate() override;
+};
+
+// Whether the skin toggle of that object name is still locked (its ranking-tree branch
+// not done); the skins that are always there, and any other name, are never locked.
+bool skinLocked(const std::string& toggleName);
+
+// The faint slot and padlock that mark where a locked skin will appear: drawn only
+// while that skin is locked, so an unlocked skin shows neither around nor through it.
+class LockedSlot : public Behaviour {
+ public:
+  WICK_CLONEABLE(LockedSlot)
+  std::string toggle;  // the name of the skin toggle the slot stands for
+  void onActivate() override { follow(); }
+  void onFrame() override { follow(); }
+
+ private:
+  void follow();
+};
+
+// The text on the title-menu frame in the colour that reads on the chosen frame: ink
+// on the wooden one, chalk on the slate.
+class MenuFrameInk : public Behaviour {
+ public:
+  WICK_CLONEABLE(MenuFrameInk)
+  std::vector<GameObject*> labels;  // each carries a label
+  std::vector<Color> ink;           // their colours on the wooden frame, in the same order
+  Color chalk{0.95f, 0.94f, 0.9f, 1.0f};
+  void onStart() override { follow(); }
+  void onFrame() override { follow(); }
+
+ private:
+  void follow();
 };
 
 // The level background: its sprite renderer shows the chosen background.

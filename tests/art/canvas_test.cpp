@@ -278,6 +278,41 @@ TEST_F(CanvasTest, TexturedPolygonTilesAcrossCellsAndStaysInside) {
   EXPECT_LT(diff / samples, 8.0);
 }
 
+TEST_F(CanvasTest, TexturedRotatedPlanksPaintNothingBesideThem) {
+  // Thin planks at the slants levels use, across a grid of small tiles: the cuts along the
+  // tile lines give triangles with upright corners, and no pixel may be painted more than
+  // a pixel away from the plank.
+  auto wide = Canvas::offscreen(720, 320, sprites());
+  ASSERT_NE(wide, nullptr);
+  for (float degrees : {-12.0f, 20.0f, -55.0f, 10.0f, 33.0f, 8.0f, -25.0f}) {
+    for (float shift : {0.0f, 7.3f, 19.1f}) {
+      SCOPED_TRACE(testing::Message() << degrees << " degrees, shifted " << shift);
+      wide->clear(kBackground);
+      const float a = degrees * 3.14159265f / 180.0f;
+      const Point c{360.0f + shift, 160.0f - shift * 0.5f};
+      const Point along{std::cos(a), -std::sin(a)}, across{std::sin(a), std::cos(a)};
+      const float half = 317.0f, thick = 13.5f;
+      std::vector<Point> plank;
+      for (auto [u, v] :
+           {std::pair{-half, -thick}, {half, -thick}, {half, thick}, {-half, thick}}) {
+        plank.push_back({c.x + along.x * u + across.x * v, c.y + along.y * u + across.y * v});
+      }
+      wide->fillPolygonTextured(plank, "Solid", c, 230, {1, 1, 1, 0.38f});
+      const Image img = wide->capture();
+      int stray = 0;
+      for (int y = 0; y < img.h; ++y) {
+        for (int x = 0; x < img.w; ++x) {
+          const float dx = float(x) + 0.5f - c.x, dy = float(y) + 0.5f - c.y;
+          const float u = dx * along.x + dy * along.y, v = dx * across.x + dy * across.y;
+          const bool near = std::abs(u) <= half + 1.5f && std::abs(v) <= thick + 1.5f;
+          if (!near && !isBackground(at(img, x, y))) ++stray;
+        }
+      }
+      EXPECT_EQ(stray, 0);
+    }
+  }
+}
+
 // ---- Text ----
 
 TEST_F(CanvasTest, TextDrawsAroundItsAnchor) {

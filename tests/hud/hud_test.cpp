@@ -108,6 +108,91 @@ TEST_F(HudTest, CountLabelsAndTheLevelNumberFollowTheRecordWithinAFrame) {
   EXPECT_EQ(label("CurrentLevelLabel").text, "8");
 }
 
+TEST(ToolBadgeLookTest, WholeUnitsASliverOfInkReadsLessThanOneAndNothingLeftHidesTheBadge) {
+  struct Case {
+    float left;
+    bool shown;
+    const char* text;
+  };
+  const Case cases[] = {{0.0f, false, ""},      {-0.4f, false, ""},   {std::nanf(""), false, ""},
+                        {0.83f, true, "<1"},    {0.001f, true, "<1"}, {1.0f, true, "1"},
+                        {37.9f, true, "37"},    {99.99f, true, "99"}, {100.0f, true, "100"},
+                        {1000.0f, true, "1000"}};
+  for (const Case& c : cases) {
+    const ToolBadgeLook look = toolBadgeLook(c.left);
+    EXPECT_EQ(look.shown, c.shown) << c.left;
+    EXPECT_EQ(look.text, c.text) << c.left;
+  }
+}
+
+TEST_F(HudTest, AToolWithNothingLeftIsDimmedWithoutABadgeWhileItsLabelKeepsTheCount) {
+  loadLevel(6);  // bombs only: no breaker, no ink
+  record().BreakerRemnants = 0;
+  record().TimerBombRemnants = 3;
+  record().PencilRemnants = 0.83f;
+  frames(1);
+  auto badge = [&](const std::string& button) {
+    return engine.findAny(button)->findInChildren(button + "Badge");
+  };
+  auto caption = [&](const std::string& button) -> Label& {
+    return *engine.findAny(button)->findInChildren(button + "BadgeCaption")->getComponent<Label>();
+  };
+  auto tint = [&](const std::string& button) {
+    return engine.findAny(button)->getComponent<Button>()->stateColor();
+  };
+  EXPECT_FALSE(badge("BreakerButton")->activeInHierarchy());
+  EXPECT_FALSE(caption("BreakerButton").gameObject().activeInHierarchy());
+  EXPECT_LT(tint("BreakerButton").a, 1.0f);
+  EXPECT_EQ(label("BreakerLabel").text, "0");
+  EXPECT_TRUE(badge("TimerBombButton")->activeInHierarchy());
+  EXPECT_EQ(caption("TimerBombButton").text, "3");
+  EXPECT_EQ(tint("TimerBombButton").a, 1.0f);
+  // A sliver of ink: the label truncates, the badge says there is some.
+  EXPECT_EQ(label("PencilLabel").text, "0");
+  EXPECT_EQ(caption("PencilButton").text, "<1");
+  EXPECT_EQ(tint("PencilButton").a, 1.0f);
+
+  // Three digits widen the badge instead of spilling over it; its right end stays put.
+  const SpriteWidget& pic = *badge("PencilButton")->getComponent<SpriteWidget>();
+  const float rightEnd = badge("PencilButton")->localPosition().x + pic.size.x * 0.5f;
+  record().PencilRemnants = 100.0f;
+  frames(1);
+  EXPECT_EQ(caption("PencilButton").text, "100");
+  EXPECT_GT(pic.size.x, pic.size.y);
+  EXPECT_FLOAT_EQ(badge("PencilButton")->localPosition().x + pic.size.x * 0.5f, rightEnd);
+  // A tool given again shows its badge and full colour.
+  record().BreakerRemnants = 2;
+  frames(1);
+  EXPECT_TRUE(badge("BreakerButton")->activeInHierarchy());
+  EXPECT_EQ(caption("BreakerButton").text, "2");
+  EXPECT_EQ(tint("BreakerButton").a, 1.0f);
+}
+
+TEST_F(HudTest, ToolButtonsTuckAwayWhileTheClearedMenuShowsAndComeBackAfter) {
+  loadLevel(3);
+  GameObject& tools = *engine.findAny("ToolButtons");
+  GameObject& menu = *engine.findAny("GameClearedMenu");
+  const float below = tools.getComponent<ToolBarTuck>()->drop;
+  ASSERT_FALSE(menu.activeInHierarchy());
+  EXPECT_EQ(tools.localPosition().y, 0.0f);
+  record().GameCleared = true;
+  for (int i = 0; i < 200 && !menu.activeInHierarchy(); ++i) frames(1);
+  ASSERT_TRUE(menu.activeInHierarchy());
+  frames(3);
+  EXPECT_LT(tools.localPosition().y, 0.0f);  // on its way
+  EXPECT_GT(tools.localPosition().y, -below);
+  frames(30);
+  EXPECT_EQ(tools.localPosition().y, -below);
+  // Out of sight: the top of the pencil button lies below the bottom of the screen.
+  const float bottom = -engine.camera().uiHeight() * 0.5f;
+  const GameObject& pencil = *engine.findAny("PencilButton");
+  EXPECT_LT(pencil.position().y + 100.0f, bottom);
+  record().GameCleared = false;  // the menu goes, as on a replay
+  frames(30);
+  EXPECT_FALSE(menu.activeInHierarchy());
+  EXPECT_EQ(tools.localPosition().y, 0.0f);
+}
+
 TEST_F(HudTest, ALabelOfAnyOtherNameKeepsItsText) {
   loadLevel(3);
   GameObject& other = engine.createObject("ScoreLabel", engine.find("HUD"));

@@ -386,14 +386,14 @@ TEST_F(SceneRendererTest, APencilStrokeHasAGrainyCoreAndUnevenEdgesWithinItsWidt
   line.colorStart = line.colorEnd = {0.2f, 0.2f, 0.2f, 1.0f};
   frame();
   const auto strokes = of(DrawKind::Stroke);
-  // The core and its two edges.
-  ASSERT_EQ(strokes.size(), 3u);
+  // The core, the pale streak of the paper's tooth, the two edges.
+  ASSERT_EQ(strokes.size(), 4u);
   const float w = 0.15f * 192.0f;
   EXPECT_LT(strokes[0]->w, w);
   EXPECT_GT(strokes[0]->w, 0.8f * w);
   // The edges lie one above and one below the line (screen y 960), each wobbling a
   // little but never past the stroke's own width.
-  for (int side = 1; side <= 2; ++side) {
+  for (int side = 2; side <= 3; ++side) {
     float lo = 1e9f, hi = -1e9f;
     for (const Point& p : list.pointsOf(*strokes[static_cast<size_t>(side)])) {
       const float off = std::fabs(p.y - 960.0f);
@@ -403,15 +403,15 @@ TEST_F(SceneRendererTest, APencilStrokeHasAGrainyCoreAndUnevenEdgesWithinItsWidt
     EXPECT_GT(hi - lo, 0.5f) << "edge " << side << " is ruler-straight";
     EXPECT_LE(hi + strokes[static_cast<size_t>(side)]->w * 0.5f, w * 0.5f + 1.0f) << side;
   }
-  const float y1 = list.pointsOf(*strokes[1])[0].y, y2 = list.pointsOf(*strokes[2])[0].y;
+  const float y1 = list.pointsOf(*strokes[2])[0].y, y2 = list.pointsOf(*strokes[3])[0].y;
   EXPECT_LT((y1 - 960.0f) * (y2 - 960.0f), 0.0f) << "both edges on one side";
   // The wobble keeps to the points: the same stroke draws the same way next frame.
-  const std::vector<Point> before(list.pointsOf(*strokes[1]).begin(),
-                                  list.pointsOf(*strokes[1]).end());
+  const std::vector<Point> before(list.pointsOf(*strokes[2]).begin(),
+                                  list.pointsOf(*strokes[2]).end());
   frame();
   const auto again = of(DrawKind::Stroke);
-  ASSERT_EQ(again.size(), 3u);
-  const auto now = list.pointsOf(*again[1]);
+  ASSERT_EQ(again.size(), 4u);
+  const auto now = list.pointsOf(*again[2]);
   ASSERT_EQ(now.size(), before.size());
   for (size_t i = 0; i < now.size(); ++i) EXPECT_FLOAT_EQ(now[i].y, before[i].y);
   // Grain over the core, in pieces of a few points.

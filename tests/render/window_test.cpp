@@ -139,11 +139,16 @@ TEST(WindowTest, RunsLevelOneUnderXvfbAndItsScreenshotShowsTheHud) {
   for (float y = -590.0f; y <= -562.0f; y += 2.0f)
     darkest = std::min<int>(darkest, pic.ui(-450.0f, y)[0]);
   EXPECT_LT(darkest, tray[0] - 50);  // a pencil line, well darker than the card
-  // The red count badges at the upper right of the three tool buttons.
+  // The red count badge at the upper right of the breaker, the one tool level 1 gives;
+  // the bomb and the pencil, with nothing to give, show none.
   for (float x : {-157.0f, 117.0f, 420.0f}) {
     const uint8_t* badge = pic.ui(x + 64.0f, -650.0f + 68.0f - 18.0f);
-    EXPECT_GT(badge[0], 150) << "badge of the tool at x " << x;
-    EXPECT_GT(badge[0] - badge[1], 70) << "badge of the tool at x " << x;
+    if (x < 0.0f) {
+      EXPECT_GT(badge[0], 150) << "badge of the tool at x " << x;
+      EXPECT_GT(badge[0] - badge[1], 70) << "badge of the tool at x " << x;
+    } else {
+      EXPECT_LT(badge[0] - badge[1], 40) << "no badge on the tool at x " << x;
+    }
   }
   // The tool buttons' cream discs (between icon and rim).
   for (float x : {-157.0f, 117.0f, 420.0f}) {

@@ -60,6 +60,17 @@ TEST(SettingsWindow, ShowsTheSkinsOfTheDoneBranchesAndPadlocksTheRest) {
                           return std::string(v) == t;
                         }) != c.visible.end();
       EXPECT_EQ(g.shown(t), want) << t << ", " << what;
+      // The faint slot (and, but for the bombs, its padlock) marks a skin only while it
+      // is locked: neither shows around or through a skin that is there.
+      std::vector<std::string> marks = {std::string(t) + " Slot"};
+      if (std::string(t).find("TimerBomb") == std::string::npos)
+        marks.push_back(marks[0] + " Padlock");
+      for (const std::string& m : marks) {
+        GameObject* o = g.engine.findAny(m);
+        ASSERT_NE(o, nullptr) << m;
+        const bool drawn = o->activeInHierarchy() && o->getComponent<SpriteWidget>()->enabled();
+        EXPECT_EQ(drawn, !want) << m << ", " << what;
+      }
     }
     EXPECT_EQ(g.shown("MarbleLock"), c.marbleLock) << what;
     EXPECT_EQ(g.shown("SmileLock"), c.smileLock) << what;

@@ -318,13 +318,17 @@ void paintBadge(Painter& pt, int) {
 }
 
 // The ranking board's tree: a soft canopy over a trunk with eight boughs, kept pale so
-// that the growth bars drawn over it read first.
+// that the growth bars drawn over it read first. The picture stands on the board at
+// 880 x 1140 units (its top at board y 530): the boughs lie level under the branch bars
+// (every 120 units from board y -530, out to the bars' ends at 323), and the trunk stands
+// in a low mound of earth above the picture's foot instead of being cut by it.
 void paintTree(Painter& pt, int) {
   const float w = pt.width(), h = pt.height();
-  const V2 foot{w * 0.5f, h * 0.97f};
-  const V2 top{w * 0.5f, h * 0.16f};
+  const float u = h / 1140.0f;  // one board unit in the picture
+  auto at = [&](float x, float y) { return V2{w * 0.5f + x * u, (530.0f - y) * u}; };
   const Rgba bark = withAlpha(mix(pal::kWood, pal::kPaper, 0.45f), 0.85f);
   const Rgba leaves = withAlpha(mix(hex(0x7fae5c), pal::kPaper, 0.55f), 0.8f);
+  const Rgba earth = withAlpha(mix(hex(0x8a6a45), pal::kPaper, 0.5f), 0.9f);
   // Canopy: overlapping rounds along the upper two thirds.
   const V2 blobs[] = {{0.5f, 0.2f},   {0.3f, 0.26f}, {0.7f, 0.26f}, {0.2f, 0.42f},
                       {0.8f, 0.42f},  {0.38f, 0.4f}, {0.62f, 0.4f}, {0.27f, 0.58f},
@@ -336,21 +340,30 @@ void paintTree(Painter& pt, int) {
   };
   inked(pt, pt.all(), canopy,
         {.fill = leaves, .line = 3, .ink = withAlpha(pal::kInkSoft, 0.35f), .wobble = 2.0f});
-  // Trunk and boughs, alternating sides upwards at the heights where the board puts
-  // its branch bars (every 120 of 1140 units, from 0.93 of the height).
+  // The ground line: the trunk and its roots end in the mound.
+  const float groundY = at(0.0f, -592.0f).y;
   auto wood = [&](V2 p) {
-    float d = sdTaper(p, foot, top, w * 0.05f, w * 0.015f);
-    for (int k = 0; k < 8; ++k) {
-      const float t = (1060.0f - 120.0f * static_cast<float>(k)) / 1140.0f;
-      const V2 a{w * 0.5f, h * t};
-      const float side = k % 2 == 0 ? -1.0f : 1.0f;
-      const V2 b{w * (0.5f + side * 0.4f), h * (t - 0.015f)};
-      d = std::min(d, sdTaper(p, a, b, w * 0.016f, w * 0.006f));
+    float d = sdTaper(p, at(0.0f, -600.0f), at(0.0f, 440.0f), 46.0f * u, 22.0f * u);
+    for (float side : {-1.0f, 1.0f}) {
+      d = std::min(d, sdTaper(p, at(side * 20.0f, -560.0f), at(side * 120.0f, -596.0f), 16.0f * u,
+                              5.0f * u));
     }
-    return d;
+    for (int k = 0; k < 8; ++k) {
+      const float side = k % 2 == 0 ? -1.0f : 1.0f;
+      const float y = -530.0f + 120.0f * static_cast<float>(k);
+      // A bough a little thicker than its bar, so the bark rims the bar.
+      d = std::min(d, sdTaper(p, at(0.0f, y), at(side * 330.0f, y), 24.0f * u, 21.0f * u));
+      // A twig at its end reaching up towards the prize.
+      d = std::min(d, sdTaper(p, at(side * 318.0f, y + 6.0f), at(side * 352.0f, y + 34.0f),
+                              7.0f * u, 3.0f * u));
+    }
+    return opIntersect(d, p.y - groundY);
   };
   inked(pt, pt.all(), wood,
         {.fill = bark, .line = 3, .ink = withAlpha(pal::kInkSoft, 0.5f), .wobble = 1.0f});
+  auto mound = [&](V2 p) { return sdEllipse(p, at(0.0f, -598.0f), {175.0f * u, 11.0f * u}); };
+  inked(pt, pt.all(), mound,
+        {.fill = earth, .line = 3, .ink = withAlpha(pal::kInkSoft, 0.5f), .wobble = 1.0f});
 }
 
 void paintStar(Painter& pt, int) {

@@ -212,16 +212,20 @@ void Canvas::fillPolygonTextured(std::span<const Point> pts, const std::string& 
         clipAxis(poly, tmp, 1, y0, false);
         clipAxis(poly, tmp, 1, y1, true);
         if (poly.size() < 3) continue;
-        const int base = int(mesh_.vertices.size());
-        for (const Point& p : poly) {
+        // Every triangle gets corners of its own. The software renderer takes two triangles
+        // in a row that share two corners and have upright right angles for one rectangle
+        // and fills that whole rectangle: a cut along the tile lines makes such triangles,
+        // and the filled rectangle stuck out beside slanted planks.
+        auto corner = [&](const Point& p) {
           const float u = std::clamp((p.x - x0) / tile, 0.f, 1.f);
           const float v = std::clamp((p.y - y0) / tile, 0.f, 1.f);
+          mesh_.indices.push_back(int(mesh_.vertices.size()));
           mesh_.vertices.push_back(SDL_Vertex{{p.x, p.y}, col, {u, v}});
-        }
+        };
         for (size_t k = 1; k + 1 < poly.size(); ++k) {
-          mesh_.indices.push_back(base);
-          mesh_.indices.push_back(base + int(k));
-          mesh_.indices.push_back(base + int(k) + 1);
+          corner(poly[0]);
+          corner(poly[k]);
+          corner(poly[k + 1]);
         }
       }
     }

@@ -30,6 +30,8 @@ struct RenderLooks {
   std::vector<std::string> pencilLayers;
   std::string pencilTexture;
   std::vector<FrameSprite> frames;
+  // Sprites a widget draws as painted: its tint neither colours nor fades them.
+  std::vector<std::string> ownColours;
   // The sprite a window shows as its icon.
   std::string windowIcon;
 };

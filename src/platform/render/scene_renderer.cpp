@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "platform/art/sprites.h"
 #include "platform/engine/components.h"
@@ -31,8 +32,9 @@ constexpr Rgba kToggleOn{0.96f, 0.55f, 0.16f, 1.0f};
 constexpr Rgba kToggleOff{0.16f, 0.13f, 0.10f, 0.28f};
 constexpr Rgba kInk{0.16f, 0.13f, 0.10f, 1.0f};
 constexpr Rgba kPaper{0.99f, 0.96f, 0.89f, 1.0f};
+constexpr Rgba kShadow{0.16f, 0.13f, 0.10f, 0.3f};
 
-bool named(const std::vector<std::string>& names, const std::string& name) {
+bool named(const std::vector<std::string>& names, std::string_view name) {
   for (const std::string& n : names) {
     if (n == name) return true;
   }
@@ -45,11 +47,16 @@ Rgba mul(Rgba a, Rgba b) {
 Rgba withAlpha(Rgba c, float a) {
   return {c.r, c.g, c.b, c.a * a};
 }
+Rgba mix(Rgba a, Rgba b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
 
 // A capsule (a box with round ends) as a polygon, for bars.
-void capsule(std::vector<Point>& out, float x, float y, float w, float h) {
+// A rectangle with corners rounded by r (at most half its shorter side).
+void roundedRect(std::vector<Point>& out, float x, float y, float w, float h, float r) {
   out.clear();
-  const float r = std::min(w, h) * 0.5f;
+  r = std::clamp(r, 0.0f, std::min(w, h) * 0.5f);
   constexpr int kArc = 8;
   const std::array<Point, 4> corners{
       {{x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}}};
@@ -61,6 +68,10 @@ void capsule(std::vector<Point>& out, float x, float y, float w, float h) {
                      corners[static_cast<size_t>(c)].y + std::sin(a) * r});
     }
   }
+}
+
+void capsule(std::vector<Point>& out, float x, float y, float w, float h) {
+  roundedRect(out, x, y, w, h, std::min(w, h) * 0.5f);
 }
 
 constexpr int kWorldWidgetOrder = 1 << 20;
@@ -464,7 +475,8 @@ void SceneRenderer::drawLine(const Engine& engine, const Component& c, const Spa
 
 // A pencil stroke: a graphite core a little narrower than the line, its two edges
 // traced again with a wobble that stays put from frame to frame (it follows the point
-// index, not the clock), and the grain texture over the core when the looks name one. Only the
+// index, not the clock), a pale streak where the paper's tooth shows through, and the grain
+// texture over the core when the looks name one. Only the
 // picture: the stroke's outline and body are the drawing tool's.
 void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const Space& space,
                                DrawList& out) {
@@ -494,7 +506,22 @@ void SceneRenderer::drawPencil(const LineRenderer& lr, Vec2 originWorld, const S
     return static_cast<float>(h & 0xFFFFu) / 32767.5f - 1.0f;
   };
 
-  out.stroke(pts_, w0 * 0.86f, w1 * 0.86f, c0, c1);
+  // The edges below cover the core's rim, so the core needs no smoothing of its own.
+  out.stroke(pts_, w0 * 0.86f, w1 * 0.86f, c0, c1, true, Edges::MayBeHard);
+  // The paper's tooth showing through the lead: a pale streak that wanders about the
+  // middle of the core.
+  tmp_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const float off = widthAt(i) * (0.08f + 0.1f * wobble(i / 3, 3));
+    tmp_.push_back({pts_[i].x + normals_[i].x * off, pts_[i].y + normals_[i].y * off});
+  }
+  const Rgba paper{0.97f, 0.95f, 0.9f, 1.0f};
+  const auto pale = [&](Rgba c) {
+    Rgba p = mix(c, paper, 0.5f);
+    p.a = 0.22f * c.a;
+    return p;
+  };
+  out.stroke(tmp_, w0 * 0.14f, w1 * 0.14f, pale(c0), pale(c1), false, Edges::MayBeHard);
   // The edges: thin soft lines that stray a little in and out of the core's edge.
   for (int side = -1; side <= 1; side += 2) {
     tmp_.clear();
@@ -535,6 +562,8 @@ void SceneRenderer::drawSpriteWidget(const Component& c, const Space& space, Dra
   const GameObject& o = sw.gameObject();
   Rgba tint = sw.color;
   std::string_view sprite = sw.sprite;
+  // A picture drawn as painted: its tint neither colours nor fades it (alpha 0 still hides).
+  if (named(renderLooks().ownColours, sprite) && tint.a > 0.0f) tint = {1.0f, 1.0f, 1.0f, 1.0f};
   if (const Button* b = o.getComponent<Button>(); b && b->enabled()) {
     // Colours multiply; the lower alpha wins, so a picture dimmed both in its own
     // colour and in its button's state colour shows that dimming once.
@@ -600,9 +629,10 @@ void SceneRenderer::drawToggle(const Component& c, const Space& space, DrawList&
   if (o.getComponent<SpriteWidget>()) {
     // A picture toggle (a skin preview): a warm frame and a tick badge when on.
     const float x0 = p.x - w * 0.5f, y0 = p.y - h * 0.5f;
-    // Going on past the first corner closes the frame with a proper mitre.
+    // Going on a pixel past the first corner closes the frame with a proper mitre; a
+    // longer overlap would show twice as dark on a faint frame.
     const std::array<Point, 6> box{
-        {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}, {x0, y0}, {x0 + w * 0.5f, y0}}};
+        {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}, {x0, y0}, {x0 + 1.0f, y0}}};
     pts_.assign(box.begin(), box.end());
     if (t.value()) {
       out.stroke(pts_, line * 1.4f, line * 1.4f, mul(kToggleOn, tint), mul(kToggleOn, tint), false);
@@ -619,13 +649,18 @@ void SceneRenderer::drawToggle(const Component& c, const Space& space, DrawList&
     }
     return;
   }
-  // A plain check box.
+  // A plain check box: an inked paper square with soft corners on a little shadow.
   const float s = std::min(w, h);
   const float x0 = p.x - s * 0.5f, y0 = p.y - s * 0.5f;
-  out.rect({x0, y0}, s, s, mul(kPaper, tint));
-  const std::array<Point, 6> box{
-      {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}, {x0, y0}, {x0 + s * 0.5f, y0}}};
-  out.stroke(box, line * 0.6f, line * 0.6f, mul(kInk, tint), mul(kInk, tint), false);
+  const float round = s * 0.2f;
+  roundedRect(pts_, x0, y0 + s * 0.06f, s, s, round);
+  out.polygon(pts_, mul(kShadow, tint));
+  roundedRect(pts_, x0, y0, s, s, round);
+  out.polygon(pts_, mul(kPaper, tint));
+  // Going on past the first point closes the outline without a seam.
+  pts_.push_back(pts_[0]);
+  pts_.push_back(pts_[1]);
+  out.stroke(pts_, line * 0.75f, line * 0.75f, mul(kInk, tint), mul(kInk, tint), false);
   if (t.value()) {
     const Point tick[3] = {{x0 + s * 0.2f, y0 + s * 0.52f},
                            {x0 + s * 0.42f, y0 + s * 0.76f},
@@ -656,9 +691,13 @@ void SceneRenderer::drawProgressBar(const Component& c, const Space& space, Draw
     out.polygon(pts_, mul(bar.fillColor, tint));
   }
   capsule(pts_, x0, y0, w, h);
-  pts_.push_back(pts_.front());
+  // Going on a step past the first point joins the outline's ends without a notch; the
+  // ink is opaque (a softened ink), so the step drawn twice does not show darker.
+  pts_.push_back(pts_[0]);
+  pts_.push_back(pts_[1]);
   const float line = std::max(1.0f, 3.0f * k);
-  out.stroke(pts_, line, line, mul(kInk, withAlpha(tint, 0.8f)), mul(kInk, withAlpha(tint, 0.8f)));
+  const Rgba edge = mul(mix(kInk, kPaper, 0.2f), tint);
+  out.stroke(pts_, line, line, edge, edge);
 }
 
 }  // namespace wick
