@@ -29,8 +29,6 @@ namespace {
 
 constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 80;
-// Levels whose file must never light the candle without input.
-constexpr int kLastCheckedQuietLevel = 20;
 // Levels whose solutions' best scores count toward the ranking tree's pace.
 constexpr int kLastPacedLevel = 40;
 constexpr int kQuietFrames = 1200;    // 20 s at 60 frames a second
@@ -171,8 +169,7 @@ TEST_P(QuietLevelTest, DoesNotLightTheCandleWithoutInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, QuietLevelTest,
-                         ::testing::ValuesIn(levelsWith(levelFile, kLastCheckedQuietLevel)),
-                         levelName);
+                         ::testing::ValuesIn(levelsWith(levelFile, kLastLevel)), levelName);
 
 // ---- The pace of the ranking tree ----
 
