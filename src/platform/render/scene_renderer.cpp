@@ -32,9 +32,8 @@ constexpr float kMachineTile = 0.8f;   // world units per machine plate tile
 constexpr float kRivetInset = 0.06f;   // world units from both edges of a corner, at most
 constexpr float kRivetRadius = 0.022f;
 constexpr float kRivetMinPixels = 1.5f;  // smaller rivets are left off
-constexpr Rgba kRivet{0.72f, 0.74f, 0.78f, 1.0f};
+constexpr Rgba kRivet{0.8f, 0.82f, 0.86f, 1.0f};
 constexpr Rgba kRivetRim{0.14f, 0.15f, 0.18f, 1.0f};
-constexpr Rgba kRivetShine{1.0f, 1.0f, 1.0f, 0.7f};
 constexpr Rgba kToggleOn{0.96f, 0.55f, 0.16f, 1.0f};
 constexpr Rgba kToggleOff{0.16f, 0.13f, 0.10f, 0.28f};
 constexpr Rgba kInk{0.16f, 0.13f, 0.10f, 1.0f};
@@ -427,17 +426,20 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
     tmp_.clear();
     for (const Point& p : pts_) tmp_.push_back({p.x + d.x, p.y + d.y});
     out.polygon(tmp_, withAlpha(kCardShadow, fill.a));
-    // The outline hides the card's edge, so the card needs no smoothing of its own.
-    out.polygon(pts_, fill, outlined ? Edges::MayBeHard : Edges::Smooth);
     if (machine) {
-      // A machine plate shows its stripes however small it is: that is what marks it.
+      // A machine plate shows its stripes however small it is: that is what marks it. The
+      // texture is opaque, so it stands in for the card's own fill.
       out.texturedPolygon(pts_, looks.machineTexture, origin, kMachineTile * ppu,
                           withAlpha(Rgba{1.0f, 1.0f, 1.0f, 1.0f}, fill.a));
-    } else if (std::fabs(signedArea(pts_)) >= kGrainMinArea * ppu * ppu) {
+    } else {
+      // The outline hides the card's edge, so the card needs no smoothing of its own.
+      out.polygon(pts_, fill, outlined ? Edges::MayBeHard : Edges::Smooth);
       // Grain only shows on pieces of some size; small ones skip the extra pass.
-      const std::string_view texture =
-          sh.texture.empty() ? std::string_view(looks.cardTexture) : std::string_view(sh.texture);
-      out.texturedPolygon(pts_, texture, origin, kCardTile * ppu, withAlpha(kCardGrain, fill.a));
+      if (std::fabs(signedArea(pts_)) >= kGrainMinArea * ppu * ppu) {
+        const std::string_view texture =
+            sh.texture.empty() ? std::string_view(looks.cardTexture) : std::string_view(sh.texture);
+        out.texturedPolygon(pts_, texture, origin, kCardTile * ppu, withAlpha(kCardGrain, fill.a));
+      }
     }
   } else if (!sh.texture.empty()) {
     out.texturedPolygon(pts_, sh.texture, origin, kCardTile * ppu, fill);
@@ -478,9 +480,9 @@ void SceneRenderer::drawRivets(std::span<const Point> pts, float ppu, float alph
     // The point `inset` from both edges lies along the sum of their inward normals.
     const float k = inset / (1.0f + n1.x * n2.x + n1.y * n2.y);
     const Point c{v.x + (n1.x + n2.x) * k, v.y + (n1.y + n2.y) * k};
+    // A rim and a head lit from the upper left: two discs, no more, they come in numbers.
     out.circle(c, r, withAlpha(kRivetRim, alpha));
-    out.circle(c, r * 0.68f, withAlpha(kRivet, alpha));
-    out.circle({c.x - r * 0.25f, c.y - r * 0.25f}, r * 0.28f, withAlpha(kRivetShine, alpha));
+    out.circle({c.x - r * 0.2f, c.y - r * 0.2f}, r * 0.62f, withAlpha(kRivet, alpha));
   }
 }
 
