@@ -122,5 +122,53 @@ TEST(Rest, WhatMovesOrIsKeptAwakeIsNeverStopped) {
   }
 }
 
+// A big heap never stops creeping somewhere inside it: thirty strokes dropped against one
+// wall of a box slump into each other for many seconds (about 9 s before a creeping heap
+// could rest). Once nothing in it moves faster than the eye would follow and it goes
+// nowhere as a whole, it rests, within 5 s of the last drop.
+TEST(Rest, ABigSlumpingHeapRestsWithinFiveSeconds) {
+  World world;
+  floorOf(world);
+  BodyDef wallDef;
+  wallDef.type = BodyType::Static;
+  const BodyId walls = world.createBody(wallDef);
+  world.addBox(walls, {-2.9f, 8}, {0.2f, 9}, 0, {});
+  world.addBox(walls, {2.9f, 8}, {0.2f, 9}, 0, {});
+  std::vector<BodyId> strokes;
+  for (int i = 0; i < 30; ++i) {
+    std::vector<Vec2> minus, plus;
+    const float bend = 0.15f * std::sin(1.7f * static_cast<float>(i));
+    for (int k = 0; k < 20; ++k) {
+      const float t = static_cast<float>(k) / 19.0f;
+      const Vec2 c{1.7f * t, bend * std::sin(3.14159f * t)};
+      minus.push_back(c - Vec2{0, 0.075f});
+      plus.push_back(c + Vec2{0, 0.075f});
+    }
+    BodyDef def;
+    // All against the left wall: the heap leans over and slumps to the right.
+    def.position = {-2.6f + std::fabs(std::sin(2.3f * static_cast<float>(i))), 5.0f};
+    def.angle = 0.1f * static_cast<float>(i % 7) - 0.3f;
+    const BodyId b = world.createBody(def);
+    ColliderDef c;
+    c.material.friction = 0.6f;
+    for (const ConvexPiece& piece : strokePieces(minus, plus, strokeTolerance(minus[0], plus[0]))) {
+      world.addPolygon(b, piece.vertices(), c);
+    }
+    world.setMass(b, 210.0f);
+    strokes.push_back(b);
+    for (int s = 0; s < 10; ++s) world.step(kFixedStep);
+  }
+  int steps = -1;
+  for (int i = 1; i <= 50 * 20 && steps < 0; ++i) {
+    world.step(kFixedStep);
+    bool all = true;
+    for (BodyId b : strokes) all = all && !world.awake(b);
+    if (all) steps = i;
+  }
+  ASSERT_GT(steps, 0) << "the heap was still awake 20 s after the last stroke";
+  EXPECT_LE(steps, 5 * 50) << "the heap came to rest only " << steps * kFixedStep
+                           << " s after the last stroke";
+}
+
 }  // namespace
 }  // namespace wick::physics

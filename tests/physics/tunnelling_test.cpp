@@ -15,7 +15,7 @@
 namespace wick::physics {
 namespace {
 
-enum class Thing { LongStroke, ShortStroke, FireBall, SmallBall };
+enum class Thing { LongStroke, ShortStroke, StackedStrokes, FireBall, SmallBall };
 
 const char* nameOf(Thing t) {
   switch (t) {
@@ -23,6 +23,8 @@ const char* nameOf(Thing t) {
       return "stroke of 20 points";
     case Thing::ShortStroke:
       return "stroke of 6 points";
+    case Thing::StackedStrokes:
+      return "stroke with another lying on it";
     case Thing::FireBall:
       return "fire ball";
     case Thing::SmallBall:
@@ -60,6 +62,11 @@ BodyId make(World& world, Thing thing, Vec2 at, float angle) {
     case Thing::ShortStroke:
       addStroke(world, b, 6);
       break;
+    case Thing::StackedStrokes:
+      // The lower one of two strokes already touching: a body in contact gets its
+      // continuous collision decided after the solver, unlike one falling alone.
+      addStroke(world, b, 20);
+      break;
     case Thing::FireBall:
       world.addCircle(b, {0, 0}, 0.28f, {});
       world.setMass(b, 15.0f);
@@ -74,7 +81,8 @@ BodyId make(World& world, Thing thing, Vec2 at, float angle) {
 constexpr float kShelfHalfLength = 4.0f;
 
 TEST(Tunnelling, NothingPassesThroughAThinShelfAtTheGamesSpeeds) {
-  const Thing things[] = {Thing::LongStroke, Thing::ShortStroke, Thing::FireBall, Thing::SmallBall};
+  const Thing things[] = {Thing::LongStroke, Thing::ShortStroke, Thing::StackedStrokes,
+                          Thing::FireBall, Thing::SmallBall};
   const float shelves[] = {0.06f, 0.14f};        // thickness; the levels' thinnest is 0.14
   const float speeds[] = {15.0f, 40.0f, 95.0f};  // a fall from the top, a blast, the limit
   const float headings[] = {0.0f, 0.6f};         // straight down, or slanting
@@ -91,7 +99,13 @@ TEST(Tunnelling, NothingPassesThroughAThinShelfAtTheGamesSpeeds) {
             const BodyId ground = world.createBody(fixed);
             world.addBox(ground, {0, -0.5f * shelf}, {kShelfHalfLength, 0.5f * shelf}, 0, {});
             const BodyId body = make(world, thing, {-std::sin(heading) * 3.0f, 3.0f}, spin);
-            world.setLinearVelocity(body, {std::sin(heading) * speed, -std::cos(heading) * speed});
+            const Vec2 velocity{std::sin(heading) * speed, -std::cos(heading) * speed};
+            world.setLinearVelocity(body, velocity);
+            if (thing == Thing::StackedStrokes) {
+              const Vec2 up{-std::sin(spin) * 0.14f, std::cos(spin) * 0.14f};
+              const BodyId top = make(world, Thing::LongStroke, world.position(body) + up, spin);
+              world.setLinearVelocity(top, velocity);
+            }
             // Passing through: the centre goes from above the shelf's middle to below it
             // where the shelf is (sliding off its end and falling past it is no fault).
             bool through = false;
@@ -117,7 +131,7 @@ TEST(Tunnelling, NothingPassesThroughAThinShelfAtTheGamesSpeeds) {
       }
     }
   }
-  EXPECT_EQ(cases, 4 * 2 * 3 * 2 * 3);
+  EXPECT_EQ(cases, 5 * 2 * 3 * 2 * 3);
 }
 
 // The fire ball thrown at a released stroke (a dynamic body) stops on it or bounces off.
