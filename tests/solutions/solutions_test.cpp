@@ -31,6 +31,8 @@ constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 80;
 // Levels whose file must never light the candle without input.
 constexpr int kLastCheckedQuietLevel = 20;
+// Levels whose solutions' best scores count toward the ranking tree's pace.
+constexpr int kLastPacedLevel = 40;
 constexpr int kQuietFrames = 1200;    // 20 s at 60 frames a second
 constexpr int kGraceFrames = 120;     // the candle may light up to 2 s after the last event
 constexpr int kFrameShift = 2;        // a couple of frames early or late
@@ -181,11 +183,11 @@ struct Pace {
 };
 
 TEST(SolutionScores, BestScoreSumsKeepThePace) {
-  // The sums of best scores the ranking tree's early prizes ask for.
-  const Pace paces[] = {{10, 2117, true}, {20, 6085, false}};
-  std::vector<int64_t> scores(kLastCheckedQuietLevel + 1, -1);
+  // The sums of best scores the ranking tree's prizes ask for, up to the fifth.
+  const Pace paces[] = {{10, 2117, true}, {20, 6085, false}, {kLastPacedLevel, 35797, false}};
+  std::vector<int64_t> scores(kLastPacedLevel + 1, -1);
   std::ostringstream table;
-  for (int level = kFirstLevel; level <= kLastCheckedQuietLevel; ++level) {
+  for (int level = kFirstLevel; level <= kLastPacedLevel; ++level) {
     if (!std::filesystem::exists(solutionFile(level))) continue;
     std::string error;
     const std::optional<InputScript> script = loadSolution(level, &error);
