@@ -449,7 +449,7 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
         .gameObject()
         .addComponent<TimerBombLock>();
   }
-  paragraph(e, "SettingsHint", &w, {0.0f, -247.0f}, "Settings_Locked", 34.0f, 900.0f, d);
+  paragraph(e, "SettingsHint", &w, {0.0f, -265.0f}, "Settings_Locked", 34.0f, 900.0f, d);
 
   // Sound: volume steps and mute, kept with the settings.
   text(e, "SoundCaption", &w, {0.0f, -359.0f}, "Settings_Sound", 44.0f, d).bold = true;
@@ -508,21 +508,21 @@ std::pair<GameObject*, GameObject*> buildCloudWindows(Engine& e, GameStartSystem
   constexpr int d = kBoardDepth + 2;
   // Snug around its text and buttons, and high enough that the Play button below shows
   // whole under the shade rather than its rim peeking from under the panel.
-  GameObject& cloud = window(e, "CloudServiceWindow", {940.0f, 760.0f}, kBoardDepth);
-  cloud.setLocalPosition({0.0f, 125.0f});
-  text(e, "CloudTitle", &cloud, {0.0f, 265.0f}, "Cloud_Title", 62.0f, d).bold = true;
-  paragraph(e, "CloudText", &cloud, {0.0f, 150.0f}, "Cloud_Text", 42.0f, 760.0f, d);
-  captionButton(e, "BackupButton", &cloud, {-205.0f, -40.0f}, {360.0f, 150.0f}, "Cloud_Backup", d,
+  GameObject& cloud = window(e, "CloudServiceWindow", {940.0f, 800.0f}, kBoardDepth);
+  cloud.setLocalPosition({0.0f, 140.0f});
+  text(e, "CloudTitle", &cloud, {0.0f, 285.0f}, "Cloud_Title", 62.0f, d).bold = true;
+  paragraph(e, "CloudText", &cloud, {0.0f, 145.0f}, "Cloud_Text", 42.0f, 760.0f, d);
+  captionButton(e, "BackupButton", &cloud, {-205.0f, -50.0f}, {360.0f, 150.0f}, "Cloud_Backup", d,
                 [g] { g->DtoC_ConfirmWindow(); });
-  captionButton(e, "RestoreButton", &cloud, {205.0f, -40.0f}, {360.0f, 150.0f}, "Cloud_Restore", d,
+  captionButton(e, "RestoreButton", &cloud, {205.0f, -50.0f}, {360.0f, 150.0f}, "Cloud_Restore", d,
                 [g] { g->CtoD_ConfirmWindow(); });
-  captionButton(e, "CloseCloudButton", &cloud, {0.0f, -215.0f}, {340.0f, 120.0f}, "Common_Close", d,
+  captionButton(e, "CloseCloudButton", &cloud, {0.0f, -230.0f}, {340.0f, 120.0f}, "Common_Close", d,
                 [g] { g->closeCloudWindow(); });
 
   constexpr int c = kPrizeDepth + 2;
   // Over the cloud window, and clear of the Play button like it.
   GameObject& confirm = window(e, "ConfirmWindow", {880.0f, 640.0f}, kPrizeDepth);
-  confirm.setLocalPosition({0.0f, 125.0f});
+  confirm.setLocalPosition({0.0f, 140.0f});
   Label& q = makeLabel(e, "ConfirmQuestion", &confirm, {0.0f, 105.0f}, "", 44.0f);
   q.size.x = 760.0f;
   q.depth = c;
