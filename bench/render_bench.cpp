@@ -60,7 +60,9 @@ class BusyLevel {
     for (int i = 0; i < 100; ++i) {
       GameObject& o = engine.createObject("Piece" + std::to_string(i));
       const bool glass = i % 3 == 0;
-      o.setLayer(engine.layerIndex(glass ? "Glass" : "Pieces"));
+      // A few cards are machine parts: striped steel with rivets.
+      const bool machine = !glass && i % 10 == 2;
+      o.setLayer(engine.layerIndex(glass ? "Glass" : machine ? "Engine" : "Pieces"));
       if (glass) o.tag = "Glass";
       o.setPosition(
           {-2.4f + 0.5f * static_cast<float>(i % 10), -2.5f + 0.65f * static_cast<float>(i / 10)});

@@ -42,6 +42,8 @@ void registerGameLooks() {
   looks.glassTag = "Glass";
   looks.cardTexture = "Solid";
   looks.glassTexture = "Glass";
+  looks.machineLayers = {"Engine"};
+  looks.machineTexture = "Machine";
   looks.pencilLayers = {"Drawing", "OnDraw"};
   // The graphite grain ("Graphite") costs the software renderer 4 ms a frame over ten long
   // strokes: left off until it is cheaper.

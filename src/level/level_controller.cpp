@@ -175,6 +175,8 @@ void GameSystems::HomeButton() {
 void GameSystems::EngineSwitch() {
   _Singleton& s = _Singleton::Instance();
   s.EngineSwitch = !s.EngineSwitch;
+  // The lever's clunk and the motor spinning up or winding down.
+  if (audiosource) audiosource->playOneShot(s.EngineSwitch ? "engine_start" : "engine_stop");
 }
 
 void GameSystems::GotoFacebook() {

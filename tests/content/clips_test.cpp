@@ -59,6 +59,7 @@ constexpr Expected kExpected[] = {
     {"bomb_burst", 1.2, 1.8, false},     {"glass_break", 0.45, 0.8, false},
     {"glass_break_2", 0.45, 0.8, false}, {"glass_break_3", 0.45, 0.8, false},
     {"score_up", 1.2, 1.8, false},       {"score_tick", 0.03, 0.08, false},
+    {"engine_start", 0.5, 0.9, false},   {"engine_stop", 0.5, 0.9, false},
     {"music0", 40.0, 70.0, false},       {"music1", 40.0, 70.0, false},
     {"music2", 40.0, 70.0, false},
 };

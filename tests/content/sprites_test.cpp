@@ -46,7 +46,7 @@ PixelStats statsOf(const Image& img) {
 
 // Sprites that fill their whole rectangle; everything else must have a see-through surround.
 bool fillsItsRectangle(std::string_view name) {
-  return name.starts_with("BGSkin") || name == "Solid" || name == "Glass";
+  return name.starts_with("BGSkin") || name == "Solid" || name == "Glass" || name == "Machine";
 }
 
 class SpriteTest : public ::testing::Test {
@@ -127,6 +127,7 @@ TEST_F(SpriteTest, NamesTheGameUsesAreRegisteredAndUnknownNamesAreNull) {
                             "CandleFlame_3",
                             "Glass",
                             "Solid",
+                            "Machine",
                             "WhiteFlash",
                             "ImpactBurst",
                             "Hinge",
@@ -212,8 +213,8 @@ TEST_F(SpriteTest, AnimationFramesDifferAndSelectedIconsDifferFromDeselected) {
   }
 }
 
-TEST_F(SpriteTest, GlassAndSolidTileWithoutSeams) {
-  for (const char* name : {"Glass", "Solid"}) {
+TEST_F(SpriteTest, TexturesTileWithoutSeams) {
+  for (const char* name : {"Glass", "Solid", "Machine"}) {
     const Image* img = registry_->find(name);
     ASSERT_NE(img, nullptr);
     // The step across the wrap (last column to first) is no bigger than steps inside.

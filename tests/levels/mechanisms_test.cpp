@@ -3,8 +3,13 @@
 
 #include "level/mechanisms.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "level/level_controller.h"
 #include "level_fixture.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/components.h"
 #include "platform/ui/widgets.h"
 
@@ -71,6 +76,48 @@ TEST_F(EngineTest, TheButtonShowsTheStateInTheSameFrame) {
   record().EngineSwitch = false;
   frames(1);
   EXPECT_EQ(look->sprite, "Switch_Out");
+}
+
+// The silent backend, noting the name of every clip asked for.
+class HeardAudio final : public AudioBackend {
+ public:
+  explicit HeardAudio(std::vector<std::string>& heard) : heard_(heard) {}
+  float clipLength(const std::string& clip) const override { return inner_->clipLength(clip); }
+  int play(const std::string& clip, float volume, bool loop) override {
+    heard_.push_back(clip);
+    return inner_->play(clip, volume, loop);
+  }
+  void stop(int voice) override { inner_->stop(voice); }
+  bool isPlaying(int voice) const override { return inner_->isPlaying(voice); }
+  void setVolume(int voice, float volume) override { inner_->setVolume(voice, volume); }
+  void setMasterVolume(float volume) override { inner_->setMasterVolume(volume); }
+  float masterVolume() const override { return inner_->masterVolume(); }
+  void setMuted(bool muted) override { inner_->setMuted(muted); }
+  bool muted() const override { return inner_->muted(); }
+  void update(float dt) override { inner_->update(dt); }
+  bool hasDevice() const override { return false; }
+
+ private:
+  std::vector<std::string>& heard_;
+  std::unique_ptr<AudioBackend> inner_ = makeSilentAudio();
+};
+
+TEST_F(EngineTest, ThrowingTheSwitchSoundsTheWayItWasThrown) {
+  std::vector<std::string> heard;
+  engine.setAudio(std::make_unique<HeardAudio>(heard));
+  // Whatever state the level began in, the sound says which way the lever went.
+  for (bool startsRunning : {false, true}) {
+    SCOPED_TRACE(startsRunning ? "starts running" : "starts stopped");
+    record().EngineSwitch = startsRunning;
+    heard.clear();
+    gs->EngineSwitch();
+    gs->EngineSwitch();
+    frames(1);
+    const std::vector<std::string> there = {"engine_start", "engine_stop"};
+    const std::vector<std::string> back = {"engine_stop", "engine_start"};
+    EXPECT_EQ(heard, startsRunning ? back : there);
+    EXPECT_GT(engine.audio().clipLength(heard.at(0)), 0.0f);
+  }
 }
 
 TEST_F(EngineTest, TheBlockerUnderTheSwitchFollowsItsVisibility) {

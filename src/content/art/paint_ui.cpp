@@ -194,61 +194,88 @@ void paintToolIcon(Painter& pt, int variant) {
 // ---- Engine switch ----
 
 void paintSwitch(Painter& pt, int variant) {
+  // A machine's start lever on a steel plate with a hazard-striped rim. Stopped: the lever
+  // leans left to the "O", the lamp is dark red. Running: it leans right to the "I" and the
+  // lamp glows green. Lamp colour and lever side both tell the state at a glance.
   const bool running = variant == 1;
   const V2 c{128, 128};
-  auto plate = [&](V2 p) { return sdBox(p, c, {96, 106}, 26); };
-  shadowUnder(pt, around(c, 120), plate, {0, 5}, 6, 0.3f);
-  pt.fill(around(c, 120), plate, [&](V2 p) { return woodAt(pt, p, false); });
+  auto plate = [&](V2 p) { return sdBox(p, c, {104, 110}, 24); };
+  auto face = [&](V2 p) { return sdBox(p, c, {86, 92}, 14); };
+  shadowUnder(pt, around(c, 122), plate, {0, 5}, 6, 0.35f);
+  pt.fill(around(c, 122), plate, [&](V2 p) {
+    const float u = wrap(p.x + p.y, 40.f);
+    const float band = smoothstep(1.f, 2.5f, u) * (1 - smoothstep(19.f, 20.5f, u));
+    return mix(hex(0x2b2d31), hex(0xf2b630), band);
+  });
   pt.fill(
-      around(c, 120), [&](V2 p) { return std::abs(plate(p)) - 3.f; }, pal::kInk);
-  for (V2 s : {V2{52, 44}, V2{204, 44}, V2{52, 212}, V2{204, 212}})
+      around(c, 122), [&](V2 p) { return std::abs(plate(p)) - 3.f; }, pal::kInk);
+  inked(pt, around(c, 104), face,
+        {.fill = hex(0x9aa4ae), .line = 4, .grain = 0.1f, .wobble = 0.2f, .rimShade = 0.3f});
+  for (V2 s : {V2{56, 50}, V2{200, 50}, V2{56, 206}, V2{200, 206}})
     inked(pt, around(s, 10), [&](V2 p) { return sdCircle(p, s, 6); },
-          {.fill = pal::kSteel, .line = 2.5f, .wobble = 0.2f});
+          {.fill = hex(0xd5dbe1), .line = 2.5f, .wobble = 0.2f, .rimShade = 0.4f});
+
   // Lamp.
-  const V2 lamp{128, 66};
-  const Rgba lampOn = hex(0x7cf06a), lampOff = hex(0x4b5a48);
+  const V2 lamp{128, 70};
+  const Rgba lampOn = hex(0x6df25a), lampOff = hex(0x6e2a24);
   if (running)
     glowUnder(
-        pt, around(lamp, 40), [&](V2 p) { return sdCircle(p, lamp, 22); }, withAlpha(lampOn, 0.8f),
-        18);
-  inked(pt, around(lamp, 30), [&](V2 p) { return sdCircle(p, lamp, 22); },
+        pt, around(lamp, 44), [&](V2 p) { return sdCircle(p, lamp, 24); }, withAlpha(lampOn, 0.9f),
+        22);
+  inked(pt, around(lamp, 32), [&](V2 p) { return sdCircle(p, lamp, 24); },
         {.fill = running ? lampOn : lampOff, .line = 5, .rimShade = 0.3f});
   pt.fill(
-      around(lamp, 20),
+      around(lamp, 22),
       [&](V2 p) {
-        return sdEllipse(p, lamp + V2{-7, -8}, {7, 4});
+        return sdEllipse(p, lamp + V2{-8, -9}, {8, 4.5f});
       },
-      withAlpha(hex(0xffffff), running ? 0.8f : 0.35f), Blend::Over, 2);
+      withAlpha(hex(0xffffff), running ? 0.85f : 0.3f), Blend::Over, 2);
   if (running)
     pt.fill(
-        around(lamp, 18), [&](V2 p) { return sdCircle(p, lamp, 12); },
-        withAlpha(hex(0xeaffd8), 0.7f), Blend::Over, 8);
-  // Slot and lever: pushed in it sits short and upright; pulled out it leans long and low.
-  const V2 pivot{128, 176};
-  inked(pt, around(pivot, 50),
+        around(lamp, 20), [&](V2 p) { return sdCircle(p, lamp, 13); },
+        withAlpha(hex(0xeaffd8), 0.75f), Blend::Over, 8);
+
+  // The two ends of the throw: "O" stopped on the left, "I" running on the right; the one
+  // the lever stands at is inked dark, the other faint.
+  const V2 offMark{62, 118}, onMark{194, 118};
+  const Rgba lit = pal::kInk, faint = withAlpha(pal::kInk, 0.3f);
+  pt.fill(
+      around(offMark, 16),
+      [&](V2 p) {
+        return std::abs(sdEllipse(p, offMark, {9, 12})) - 2.8f;
+      },
+      running ? faint : lit, Blend::Over, 1);
+  pt.fill(
+      around(onMark, 16),
+      [&](V2 p) {
+        return sdBox(p, onMark, {2.8f, 12}, 1);
+      },
+      running ? lit : faint, Blend::Over, 1);
+
+  // Slot and lever: a quadrant slot, the lever thrown to one end of it.
+  const V2 pivot{128, 200};
+  inked(pt, around(pivot, 30),
         [&](V2 p) {
-          return sdBox(p, pivot, {40, 14}, 14);
+          return sdBox(p, pivot, {26, 14}, 12);
         },
         {.fill = hex(0x3b3430), .line = 4});
-  const float angle = running ? -0.25f : 0.95f;
-  const float len = running ? 50.f : 74.f;
-  const V2 knob = pivot + V2{std::sin(angle), -std::cos(angle)} * len;
-  auto rod = [&](V2 p) { return sdTaper(p, pivot, knob, 8, 6); };
-  shadowUnder(pt, grow(boundsOf(std::initializer_list<V2>{pivot, knob}, 24), 4), rod, {5, 6}, 5,
+  const float angle = running ? 0.72f : -0.72f;
+  const V2 knob = pivot + V2{std::sin(angle), -std::cos(angle)} * 80.f;
+  auto rod = [&](V2 p) { return sdTaper(p, pivot, knob, 9, 6); };
+  shadowUnder(pt, grow(boundsOf(std::initializer_list<V2>{pivot, knob}, 26), 4), rod, {5, 6}, 5,
               0.3f);
   inked(pt, boundsOf(std::initializer_list<V2>{pivot, knob}, 16), rod,
-        {.fill = hex(0xbcc5ce), .line = 4});
-  inked(pt, around(knob, 26), [&](V2 p) { return sdCircle(p, knob, 18); },
-        {.fill = running ? pal::kRed : hex(0x9a5a52), .line = 5, .rimShade = 0.3f});
+        {.fill = hex(0xd0d7de), .line = 4});
+  inked(pt, around(knob, 30), [&](V2 p) { return sdCircle(p, knob, 21); },
+        {.fill = pal::kRed, .line = 5, .rimShade = 0.3f});
   pt.fill(
-      around(knob, 18),
+      around(knob, 20),
       [&](V2 p) {
-        return sdEllipse(p, knob + V2{-6, -7}, {6, 3.5f});
+        return sdEllipse(p, knob + V2{-7, -8}, {7, 4});
       },
       withAlpha(hex(0xffffff), 0.7f), Blend::Over, 2);
-  inked(pt, around(pivot, 14), [&](V2 p) { return sdCircle(p, pivot, 8); },
+  inked(pt, around(pivot, 16), [&](V2 p) { return sdCircle(p, pivot, 10); },
         {.fill = pal::kSteel, .line = 3});
-  if (!running) pt.desaturate(0.35f, 1.f);
 }
 
 // ---- Frames and panels ----

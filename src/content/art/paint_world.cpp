@@ -299,6 +299,20 @@ void paintSolid(Painter& pt, int) {
   });
 }
 
+void paintMachine(Painter& pt, int) {
+  // Brushed steel with broad hazard stripes: tiles on 256 in x and y (the stripes repeat
+  // every 64 along x + y), so a moving part keeps its stripes wherever it stands.
+  pt.paint(pt.all(), [&](V2 p) {
+    const float brush = pt.noise().at(p.x, p.y * 8.f);
+    const float u = wrap(p.x + p.y, 64.f);
+    // Soft stripe edges: a little painted wear where yellow meets black.
+    const float band = smoothstep(1.5f, 3.5f, u) * (1 - smoothstep(30.5f, 32.5f, u));
+    const float wear = pt.noise().at(p.x * 2.f + 40.f, p.y * 2.f);
+    Rgba c = mix(hex(0x2b2d31), hex(0xf2b630), band * (0.85f + 0.15f * wear));
+    return shade(c, 1 + 0.07f * brush);
+  });
+}
+
 // ---- Effects ----
 
 void paintWhiteFlash(Painter& pt, int) {

@@ -33,6 +33,8 @@ void paintCandle(Painter& pt, int variant);
 void paintCandleFlame(Painter& pt, int variant);
 void paintGlass(Painter& pt, int variant);
 void paintSolid(Painter& pt, int variant);
+// Tiled over the parts the engine moves.
+void paintMachine(Painter& pt, int variant);
 void paintWhiteFlash(Painter& pt, int variant);
 void paintImpactBurst(Painter& pt, int variant);
 void paintBlastFlash(Painter& pt, int variant);

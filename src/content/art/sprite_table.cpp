@@ -59,6 +59,7 @@ constexpr SpriteEntry kSprites[] = {
     {"CandleFlame_3", 64, 128, 1.f, paintCandleFlame, 3},
     {"Glass", 256, 256, 1.f, paintGlass, 0},
     {"Solid", 256, 256, 1.f, paintSolid, 0},
+    {"Machine", 256, 256, 1.f, paintMachine, 0},
     {"WhiteFlash", 256, 256, 1.f, paintWhiteFlash, 0},
     {"ImpactBurst", 256, 256, 1.f, paintImpactBurst, 0},
     {"BlastFlash", 256, 256, 0.5f, paintBlastFlash, 0},

@@ -23,6 +23,7 @@ constexpr double kBombBurstSeconds = 1.5;
 constexpr double kGlassBreakSeconds = 0.6;
 constexpr double kScoreUpSeconds = 1.5;
 constexpr double kScoreTickSeconds = 0.05;
+constexpr double kEngineLeverSeconds = 0.7;
 
 // A soft knock on a wooden desk through a sheet of paper.
 std::vector<int16_t> renderTap() {
@@ -456,6 +457,70 @@ std::vector<int16_t> renderScoreUp() {
   return toPcm(s, -6.0);
 }
 
+// The machine's lever thrown: a steel clunk into its detent, then the motor spinning up
+// (`starting`) or winding down, a buzzing low hum whose pitch glides with the motor.
+std::vector<int16_t> renderEngineLever(bool starting) {
+  Rng rng(starting ? 0xE61E0001 : 0xE61E0002);
+  const size_t n = framesOf(kEngineLeverSeconds);
+  Stereo s(n);
+  std::vector<float> send(n, 0.0f);
+
+  // The clunk: a ringing steel latch over a dull thud, with a short scrape of noise.
+  const size_t clunkLen = framesOf(0.25);
+  std::vector<float> clunk(clunkLen, 0.0f);
+  const DampedSine latch[] = {{95.0, 1.0, 0.05},
+                              {210.0, 0.6, 0.03},
+                              {1180.0, 0.35, 0.02},
+                              {2470.0, 0.2, 0.012},
+                              {3710.0, 0.1, 0.008}};
+  addDampedSines(clunk.data(), clunkLen, latch, std::size(latch));
+  Lowpass scrape(2400.0);
+  const size_t scrapeLen = std::min(clunkLen, framesOf(0.02));
+  for (size_t i = 0; i < scrapeLen; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    clunk[i] += static_cast<float>(0.5 * std::exp(-t / 0.005)) * scrape.process(rng.bipolar());
+  }
+  applyAttack(clunk.data(), clunkLen, framesOf(0.001));
+  mixInto(s, 0, clunk.data(), clunkLen, 1.0, -0.15);
+  mixInto(send, 0, clunk.data(), clunkLen, 0.3);
+
+  // The motor: a few harmonics of a buzzing fundamental, sweeping up when it starts and
+  // down when it stops, filtered so that it hums rather than rasps.
+  const size_t motorStart = framesOf(0.05);
+  Lowpass warm(1600.0), warm2(2200.0);
+  double phase = 0.0;
+  for (size_t i = motorStart; i < n; ++i) {
+    const double t = static_cast<double>(i - motorStart) / kRate;
+    const double span = kEngineLeverSeconds - 0.05;
+    const double x = std::min(1.0, t / span);
+    const double glide = starting ? smoothRamp(x / 0.7) : 1.0 - smoothRamp(x / 0.8);
+    const double hz = 45.0 + 75.0 * glide;
+    phase += hz / kRate;
+    const double w = kTwoPi * phase;
+    const double tone = std::sin(w) + 0.5 * std::sin(2.0 * w) + 0.33 * std::sin(3.0 * w) +
+                        0.2 * std::sin(5.0 * w) + 0.12 * std::sin(7.0 * w);
+    const double env = smoothRamp(t / 0.06) * (1.0 - smoothRamp((x - 0.6) / 0.4)) *
+                       (starting ? 0.35 + 0.65 * glide : 0.3 + 0.7 * glide);
+    const float v = warm2.process(warm.process(static_cast<float>(0.32 * env * tone)));
+    s.left[i] += v;
+    s.right[i] += v;
+    send[i] += 0.2f * v;
+  }
+
+  addReverb(send, s, Room{0.6, 0.5, 0.5}, 0.3f);
+  dcBlock(s);
+  fadeEdges(s, 0.0, 0.08);
+  return toPcm(s, -8.0);
+}
+
+std::vector<int16_t> renderEngineStart() {
+  return renderEngineLever(true);
+}
+
+std::vector<int16_t> renderEngineStop() {
+  return renderEngineLever(false);
+}
+
 // ---- Catalogue ----
 
 constexpr ClipRecipe kRecipes[] = {
@@ -469,6 +534,8 @@ constexpr ClipRecipe kRecipes[] = {
     {"glass_break_3", kGlassBreakSeconds, renderGlassBreak3},
     {"score_up", kScoreUpSeconds, renderScoreUp},
     {"score_tick", kScoreTickSeconds, renderScoreTick},
+    {"engine_start", kEngineLeverSeconds, renderEngineStart},
+    {"engine_stop", kEngineLeverSeconds, renderEngineStop},
     {"music0", kWaltzSeconds, renderWaltz, true},
     {"music1", kArpeggioSeconds, renderArpeggios, true},
     {"music2", kPluckSeconds, renderPlucks, true},

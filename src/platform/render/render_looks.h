@@ -25,6 +25,10 @@ struct RenderLooks {
   // Textures of a card and a pane whose shape names none.
   std::string cardTexture;
   std::string glassTexture;
+  // Cards on these layers are machine plates: this texture at full strength whatever their
+  // size, and a rivet in each corner.
+  std::vector<std::string> machineLayers;
+  std::string machineTexture;
   // Lines on these layers are pencil strokes: a slightly uneven edge, a graphite pass along
   // one side and this grain texture over them.
   std::vector<std::string> pencilLayers;

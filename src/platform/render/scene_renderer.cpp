@@ -28,6 +28,12 @@ constexpr Vec2 kCardShadowOffset{0.035f, -0.05f};  // world units: light from th
 constexpr float kGlassTile = 1.6f;                 // world units per glass tile
 constexpr float kCardTile = 1.2f;
 constexpr float kGrainMinArea = 0.3f;  // world units²
+constexpr float kMachineTile = 0.8f;   // world units per machine plate tile
+constexpr float kRivetInset = 0.06f;   // world units from both edges of a corner, at most
+constexpr float kRivetRadius = 0.022f;
+constexpr float kRivetMinPixels = 1.5f;  // smaller rivets are left off
+constexpr Rgba kRivet{0.8f, 0.82f, 0.86f, 1.0f};
+constexpr Rgba kRivetRim{0.14f, 0.15f, 0.18f, 1.0f};
 constexpr Rgba kToggleOn{0.96f, 0.55f, 0.16f, 1.0f};
 constexpr Rgba kToggleOff{0.16f, 0.13f, 0.10f, 0.28f};
 constexpr Rgba kInk{0.16f, 0.13f, 0.10f, 1.0f};
@@ -311,6 +317,8 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
                      (!looks.glassTexture.empty() && sh.texture == looks.glassTexture) ||
                      named(looks.glassLayers, layer);
   const bool piece = !space.ui && (glass || named(looks.cardLayers, layer));
+  const bool machine =
+      piece && !glass && !looks.machineTexture.empty() && named(looks.machineLayers, layer);
 
   if (sh.polygon.empty()) {
     const Vec2 s = o.worldScale();
@@ -418,13 +426,20 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
     tmp_.clear();
     for (const Point& p : pts_) tmp_.push_back({p.x + d.x, p.y + d.y});
     out.polygon(tmp_, withAlpha(kCardShadow, fill.a));
-    // The outline hides the card's edge, so the card needs no smoothing of its own.
-    out.polygon(pts_, fill, outlined ? Edges::MayBeHard : Edges::Smooth);
-    // Grain only shows on pieces of some size; small ones skip the extra pass.
-    if (std::fabs(signedArea(pts_)) >= kGrainMinArea * ppu * ppu) {
-      const std::string_view texture =
-          sh.texture.empty() ? std::string_view(looks.cardTexture) : std::string_view(sh.texture);
-      out.texturedPolygon(pts_, texture, origin, kCardTile * ppu, withAlpha(kCardGrain, fill.a));
+    if (machine) {
+      // A machine plate shows its stripes however small it is: that is what marks it. The
+      // texture is opaque, so it stands in for the card's own fill.
+      out.texturedPolygon(pts_, looks.machineTexture, origin, kMachineTile * ppu,
+                          withAlpha(Rgba{1.0f, 1.0f, 1.0f, 1.0f}, fill.a));
+    } else {
+      // The outline hides the card's edge, so the card needs no smoothing of its own.
+      out.polygon(pts_, fill, outlined ? Edges::MayBeHard : Edges::Smooth);
+      // Grain only shows on pieces of some size; small ones skip the extra pass.
+      if (std::fabs(signedArea(pts_)) >= kGrainMinArea * ppu * ppu) {
+        const std::string_view texture =
+            sh.texture.empty() ? std::string_view(looks.cardTexture) : std::string_view(sh.texture);
+        out.texturedPolygon(pts_, texture, origin, kCardTile * ppu, withAlpha(kCardGrain, fill.a));
+      }
     }
   } else if (!sh.texture.empty()) {
     out.texturedPolygon(pts_, sh.texture, origin, kCardTile * ppu, fill);
@@ -437,6 +452,37 @@ void SceneRenderer::drawShape(const Engine& engine, const Component& c, const Sp
     tmp_.push_back(pts_[0]);
     tmp_.push_back(pts_[1]);
     out.stroke(tmp_, edgeWidth, edgeWidth, edge, edge, false, Edges::MayBeHard);
+  }
+  if (machine) drawRivets(pts_, ppu, fill.a, out);
+}
+
+void SceneRenderer::drawRivets(std::span<const Point> pts, float ppu, float alpha, DrawList& out) {
+  const size_t n = pts.size();
+  // The shortest edge bounds the inset, so that a thin bar keeps its rivets inside.
+  float shortest = 1e30f;
+  for (size_t i = 0; i < n; ++i) {
+    const Point a = pts[i], b = pts[(i + 1) % n];
+    shortest = std::min(shortest, std::hypot(b.x - a.x, b.y - a.y));
+  }
+  const float inset = std::min(kRivetInset * ppu, 0.5f * shortest);
+  const float r = std::min(kRivetRadius * ppu, 0.6f * inset);
+  if (r < kRivetMinPixels) return;
+  // Which way is inward depends on the winding (screen y points down).
+  const float winding = signedArea(pts) >= 0.0f ? 1.0f : -1.0f;
+  for (size_t i = 0; i < n; ++i) {
+    const Point a = pts[(i + n - 1) % n], v = pts[i], b = pts[(i + 1) % n];
+    const float l1 = std::hypot(v.x - a.x, v.y - a.y), l2 = std::hypot(b.x - v.x, b.y - v.y);
+    if (l1 <= 0.0f || l2 <= 0.0f) continue;
+    const Point e1{(v.x - a.x) / l1, (v.y - a.y) / l1}, e2{(b.x - v.x) / l2, (b.y - v.y) / l2};
+    // Reflex corners and near-straight ones get no rivet.
+    if ((e1.x * e2.y - e1.y * e2.x) * winding < 0.2f) continue;
+    const Point n1{-e1.y * winding, e1.x * winding}, n2{-e2.y * winding, e2.x * winding};
+    // The point `inset` from both edges lies along the sum of their inward normals.
+    const float k = inset / (1.0f + n1.x * n2.x + n1.y * n2.y);
+    const Point c{v.x + (n1.x + n2.x) * k, v.y + (n1.y + n2.y) * k};
+    // A rim and a head lit from the upper left: two discs, no more, they come in numbers.
+    out.circle(c, r, withAlpha(kRivetRim, alpha));
+    out.circle({c.x - r * 0.2f, c.y - r * 0.2f}, r * 0.62f, withAlpha(kRivet, alpha));
   }
 }
 

@@ -6,6 +6,7 @@
 // here: glass translucent and cool with a glint, solid pieces as inked card with a soft shadow,
 // pencil strokes with graphite grain.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -55,6 +56,8 @@ class SceneRenderer {
   void drawShape(const Engine& engine, const Component& c, const Space& space, DrawList& out);
   void drawLine(const Engine& engine, const Component& c, const Space& space, DrawList& out);
   void drawPencil(const LineRenderer& lr, Vec2 originWorld, const Space& space, DrawList& out);
+  // A rivet in each convex corner of a machine plate (points in pixels).
+  void drawRivets(std::span<const Point> pts, float ppu, float alpha, DrawList& out);
   void drawSpriteRenderer(const Component& c, const Space& space, DrawList& out);
   void drawSpriteWidget(const Component& c, const Space& space, DrawList& out);
   void drawLabel(const Component& c, const Space& space, DrawList& out);
