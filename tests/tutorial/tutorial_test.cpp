@@ -384,9 +384,10 @@ std::vector<int> levelsFromEleven() {
   return levels;
 }
 
-// Under the sanitizers the search tries every fourth action of the same seeded list.
+// Under the sanitizers the search tries every eighth action of the same seeded list: the
+// normal build tries them all, and a sample keeps the sanitizer run short on small machines.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kSearchStride = 4;
+constexpr int kSearchStride = 8;
 #else
 constexpr int kSearchStride = 1;
 #endif
