@@ -34,48 +34,64 @@ BodyId plank(World& world, Vec2 at, float angle, bool allowSleep = true) {
   return b;
 }
 
-// Bent strokes dropped into a box one after another, as a player scribbling a heap: they
-// fall into each other, end up wedged a little too deep, and the library alone keeps the
-// heap awake for ever (trembling in place).
-TEST(Rest, AHeapOfDroppedStrokesComesToRest) {
-  World world;
+// A box as wide as the screen with walls at x ±2.9.
+void walledBox(World& world) {
   floorOf(world);
   BodyDef wallDef;
   wallDef.type = BodyType::Static;
   const BodyId walls = world.createBody(wallDef);
   world.addBox(walls, {-2.9f, 8}, {0.2f, 9}, 0, {});
   world.addBox(walls, {2.9f, 8}, {0.2f, 9}, 0, {});
-  std::vector<BodyId> strokes;
-  for (int i = 0; i < 12; ++i) {
-    // A stroke bent up or down over 1.7 units, 0.15 wide, made as the pencil makes it.
-    std::vector<Vec2> minus, plus;
-    const float bend = (i % 2 == 0 ? 0.12f : -0.1f);
-    for (int k = 0; k < 20; ++k) {
-      const float t = static_cast<float>(k) / 19.0f;
-      const Vec2 c{1.7f * t, bend * std::sin(3.14159f * t)};
-      minus.push_back(c - Vec2{0, 0.075f});
-      plus.push_back(c + Vec2{0, 0.075f});
-    }
-    BodyDef def;
-    def.position = {-2.4f + 0.37f * static_cast<float>(i % 8), 5.0f};
-    def.angle = 0.15f * static_cast<float>(i % 5) - 0.3f;
-    const BodyId b = world.createBody(def);
-    ColliderDef c;
-    c.material.friction = 0.6f;
-    for (const ConvexPiece& piece : strokePieces(minus, plus, strokeTolerance(minus[0], plus[0]))) {
-      world.addPolygon(b, piece.vertices(), c);
-    }
-    world.setMass(b, 210.0f);
-    strokes.push_back(b);
-    for (int s = 0; s < 8; ++s) world.step(kFixedStep);
+}
+
+// A stroke bent up or down over 1.7 units, 0.15 wide, made as the pencil makes it.
+BodyId bentStroke(World& world, float bend, Vec2 at, float angle) {
+  std::vector<Vec2> minus, plus;
+  for (int k = 0; k < 20; ++k) {
+    const float t = static_cast<float>(k) / 19.0f;
+    const Vec2 c{1.7f * t, bend * std::sin(3.14159f * t)};
+    minus.push_back(c - Vec2{0, 0.075f});
+    plus.push_back(c + Vec2{0, 0.075f});
   }
-  int steps = -1;
-  for (int i = 1; i <= 50 * 20 && steps < 0; ++i) {
+  BodyDef def;
+  def.position = at;
+  def.angle = angle;
+  const BodyId b = world.createBody(def);
+  ColliderDef c;
+  c.material.friction = 0.6f;
+  for (const ConvexPiece& piece : strokePieces(minus, plus, strokeTolerance(minus[0], plus[0]))) {
+    world.addPolygon(b, piece.vertices(), c);
+  }
+  world.setMass(b, 210.0f);
+  return b;
+}
+
+// Steps until every one of the bodies sleeps: how many it took, or -1 if they were still
+// awake after `limit` steps.
+int stepsUntilAsleep(World& world, const std::vector<BodyId>& bodies, int limit) {
+  for (int i = 1; i <= limit; ++i) {
     world.step(kFixedStep);
     bool all = true;
-    for (BodyId b : strokes) all = all && !world.awake(b);
-    if (all) steps = i;
+    for (BodyId b : bodies) all = all && !world.awake(b);
+    if (all) return i;
   }
+  return -1;
+}
+
+// Bent strokes dropped into a box one after another, as a player scribbling a heap: they
+// fall into each other, end up wedged a little too deep, and the library alone keeps the
+// heap awake for ever (trembling in place).
+TEST(Rest, AHeapOfDroppedStrokesComesToRest) {
+  World world;
+  walledBox(world);
+  std::vector<BodyId> strokes;
+  for (int i = 0; i < 12; ++i) {
+    const float bend = (i % 2 == 0 ? 0.12f : -0.1f);
+    strokes.push_back(bentStroke(world, bend, {-2.4f + 0.37f * static_cast<float>(i % 8), 5.0f},
+                                 0.15f * static_cast<float>(i % 5) - 0.3f));
+    for (int s = 0; s < 8; ++s) world.step(kFixedStep);
+  }
+  const int steps = stepsUntilAsleep(world, strokes, 50 * 20);
   EXPECT_GT(steps, 0) << "the heap was still awake 20 s after the last stroke";
   // At rest it stays put; a new body landing on it wakes it.
   const Vec2 at = world.position(strokes[0]);
@@ -128,43 +144,17 @@ TEST(Rest, WhatMovesOrIsKeptAwakeIsNeverStopped) {
 // nowhere as a whole, it rests, within 5 s of the last drop.
 TEST(Rest, ABigSlumpingHeapRestsWithinFiveSeconds) {
   World world;
-  floorOf(world);
-  BodyDef wallDef;
-  wallDef.type = BodyType::Static;
-  const BodyId walls = world.createBody(wallDef);
-  world.addBox(walls, {-2.9f, 8}, {0.2f, 9}, 0, {});
-  world.addBox(walls, {2.9f, 8}, {0.2f, 9}, 0, {});
+  walledBox(world);
   std::vector<BodyId> strokes;
   for (int i = 0; i < 30; ++i) {
-    std::vector<Vec2> minus, plus;
     const float bend = 0.15f * std::sin(1.7f * static_cast<float>(i));
-    for (int k = 0; k < 20; ++k) {
-      const float t = static_cast<float>(k) / 19.0f;
-      const Vec2 c{1.7f * t, bend * std::sin(3.14159f * t)};
-      minus.push_back(c - Vec2{0, 0.075f});
-      plus.push_back(c + Vec2{0, 0.075f});
-    }
-    BodyDef def;
     // All against the left wall: the heap leans over and slumps to the right.
-    def.position = {-2.6f + std::fabs(std::sin(2.3f * static_cast<float>(i))), 5.0f};
-    def.angle = 0.1f * static_cast<float>(i % 7) - 0.3f;
-    const BodyId b = world.createBody(def);
-    ColliderDef c;
-    c.material.friction = 0.6f;
-    for (const ConvexPiece& piece : strokePieces(minus, plus, strokeTolerance(minus[0], plus[0]))) {
-      world.addPolygon(b, piece.vertices(), c);
-    }
-    world.setMass(b, 210.0f);
-    strokes.push_back(b);
+    strokes.push_back(bentStroke(world, bend,
+                                 {-2.6f + std::fabs(std::sin(2.3f * static_cast<float>(i))), 5.0f},
+                                 0.1f * static_cast<float>(i % 7) - 0.3f));
     for (int s = 0; s < 10; ++s) world.step(kFixedStep);
   }
-  int steps = -1;
-  for (int i = 1; i <= 50 * 20 && steps < 0; ++i) {
-    world.step(kFixedStep);
-    bool all = true;
-    for (BodyId b : strokes) all = all && !world.awake(b);
-    if (all) steps = i;
-  }
+  const int steps = stepsUntilAsleep(world, strokes, 50 * 20);
   ASSERT_GT(steps, 0) << "the heap was still awake 20 s after the last stroke";
   EXPECT_LE(steps, 5 * 50) << "the heap came to rest only " << steps * kFixedStep
                            << " s after the last stroke";
