@@ -407,8 +407,6 @@ unsigned sampleSeed() {
   return static_cast<unsigned>(std::time(nullptr) / 86400);
 }
 
-constexpr uint64_t kAttemptSeed = 1;  // the game's own default
-
 // One thing a player can do on a level, done once: `wait` frames of nothing first, and
 // `tail` frames to wait for the candle after it (0: the fuse and six seconds more).
 struct SingleAction {
@@ -445,9 +443,6 @@ class SingleActionSearch : public GameTest, public ::testing::WithParamInterface
     record().TutorialOnce = {true, true, true};
     record().GameCleared = false;
     loadLevel(level);
-    // Glass breaks along random cuts: each attempt starts the game's random numbers
-    // afresh, so that its outcome is the action's alone, whatever was tried before it.
-    engine.random().seed(kAttemptSeed);
     frames(2);
     if (level == 41) tap("NextSprite");
     frames(2 + wait);
