@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -392,8 +391,8 @@ std::vector<int> levelsFromEleven() {
 // Under the sanitizers the search plays a seeded sample of each level's actions, the
 // same number on every level, out of a fixed budget for the whole run: the normal build
 // tries them all, and the sample keeps the sanitizer run short on small machines however
-// many levels there are. The sample turns with the day (WICK_SEARCH_SEED picks one), so
-// that successive runs go through other actions.
+// many levels there are. WICK_SEARCH_SEED picks another sample (CI may turn it from run
+// to run); the default keeps a run repeatable.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSampled = true;
 #else
@@ -404,7 +403,7 @@ constexpr int kSampleBudget = 1000;  // attempts under the sanitizers, over all 
 unsigned sampleSeed() {
   if (const char* s = std::getenv("WICK_SEARCH_SEED"); s && *s)
     return static_cast<unsigned>(std::strtoul(s, nullptr, 10));
-  return static_cast<unsigned>(std::time(nullptr) / 86400);
+  return 1;
 }
 
 // One thing a player can do on a level, done once: `wait` frames of nothing first, and
@@ -478,11 +477,9 @@ class SingleActionSearch : public GameTest, public ::testing::WithParamInterface
   }
 
   // Every single action the search tries on `level` (the file played in its place, if
-  // any), in a fixed order; sets the bomb's fuse of the level.
+  // any), in a fixed order, read off the level as it stands loaded; sets the bomb's
+  // fuse of the level.
   std::vector<SingleAction> singleActions(int level) {
-    record().TutorialOnce = {true, true, true};
-    loadLevel(level);
-    frames(2);
     std::vector<SingleAction> out;
     const LevelData* data = currentLevelData();
     EXPECT_TRUE(data) << "level " << level << " has no level data";
@@ -615,7 +612,12 @@ TEST_F(LessonLevelSearch, TheSwitchAloneIsASingleActionWhereTheLevelShowsIt) {
   files.play(without);
   std::vector<std::string> clearing;
   int switches = 0;
-  for (const SingleAction& a : singleActions(42)) {
+  auto actionsOf = [&](int level) {
+    loadLevel(level);
+    frames(1);
+    return singleActions(level);
+  };
+  for (const SingleAction& a : actionsOf(42)) {
     if (a.kind != "switch") continue;
     ++switches;
     if (clearsWith(42, a)) clearing.push_back(a.what);
@@ -628,8 +630,8 @@ TEST_F(LessonLevelSearch, TheSwitchAloneIsASingleActionWhereTheLevelShowsIt) {
   std::string hidden = without;
   hidden.replace(hidden.find(R"("at": [-285, 265])"), 17, R"("at": [-285, 265], "shown": false)");
   files.play(hidden);
-  for (const SingleAction& a : singleActions(42)) EXPECT_NE(a.kind, "switch") << a.what;
-  for (const SingleAction& a : singleActions(40)) EXPECT_NE(a.kind, "switch") << a.what;
+  for (const SingleAction& a : actionsOf(42)) EXPECT_NE(a.kind, "switch") << a.what;
+  for (const SingleAction& a : actionsOf(40)) EXPECT_NE(a.kind, "switch") << a.what;
 }
 
 // The sanitizer build's sample: the asked number, some of every kind, the same for one
@@ -676,10 +678,10 @@ TEST_P(SingleActionSearch, NoSingleActionClears) {
   loadLevel(level);
   frames(1);
   ASSERT_TRUE(currentLevelData()) << "level " << level << " does not read";
+  std::vector<SingleAction> actions = singleActions(level);
   frames(1200);
   EXPECT_FALSE(record().GameCleared) << "level " << level << " lit itself";
 
-  std::vector<SingleAction> actions = singleActions(level);
   const size_t all = actions.size();
   std::string sample;
   if (kSampled) {
