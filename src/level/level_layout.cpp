@@ -1,5 +1,7 @@
 #include "level/level_layout.h"
 
+#include <algorithm>
+
 #include "level/level_catalog.h"
 
 namespace wick {
@@ -36,7 +38,10 @@ bool applyBlock(int base, const BlockParts& p) {
   if (sw.show != SwitchShow::None && p.engineSwitch) {
     if (sw.show == SwitchShow::Shown) p.engineSwitch->setActive(true);
     if (sw.engineOn) s.EngineSwitch = true;
-    p.engineSwitch->setLocalPosition(sw.at);
+    // The switch and the gear behind it (190 units across) stay whole on the
+    // 1080-wide screen: a switch placed nearer the edge is moved in.
+    constexpr float kSwitchReach = 540.0f - 95.0f - 5.0f;
+    p.engineSwitch->setLocalPosition({std::clamp(sw.at.x, -kSwitchReach, kSwitchReach), sw.at.y});
   }
   return true;
 }

@@ -124,6 +124,9 @@ TEST_F(BlockScene, EngineStateAndSwitchAtLevelStart) {
       {47, R"({"at": [0, 500], "shown": false})", false, false, {0, 500}},
       {48, R"({"at": [0, 500], "engineOn": true})", true, true, {0, 500}},
       {68, R"({"at": [0, 500], "shown": true, "engineOn": true})", true, true, {0, 500}},
+      // Near an edge the switch moves in until its gear is whole on the screen.
+      {46, R"({"at": [480, 0]})", true, false, {440, 0}},
+      {66, R"({"at": [-530, 300]})", true, false, {-440, 300}},
       {1, nullptr, false, false, {}},
   };
   LevelFiles files;
