@@ -313,15 +313,20 @@ void BM_FiveHundredStrokes(benchmark::State& state) {
     int alive = 0;
     int awake = 0;
     int inView = 0;
+    int moving = 0;
     b.engine.forEachObject([&](const GameObject& o) {
       if (o.tag != "DrawnObject" || !o.activeSelf() || o.destroyed()) return;
       ++alive;
       if (o.position().y > -6.0f) ++inView;
-      if (b.engine.physics().awake(o.getComponent<RigidBody>()->bodyId())) ++awake;
+      const physics::BodyId body = o.getComponent<RigidBody>()->bodyId();
+      if (b.engine.physics().awake(body)) ++awake;
+      if (physics::length(b.engine.physics().linearVelocity(body)) > 0.1f) ++moving;
     });
     state.counters["alive"] = alive;
     state.counters["in_view"] = inView;
     state.counters["awake"] = awake;
+    state.counters["moving"] = moving;
+    state.counters["frozen"] = static_cast<double>(b.engine.physics().frozenCount());
     state.counters["worst_drawing_us"] = worstDrawing;
     state.counters["idle_median_us"] = median(idle);
     state.counters["idle_worst_us"] = *std::max_element(idle.begin(), idle.end());

@@ -16,6 +16,7 @@
 #include "app/game_runner.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
+#include "platform/physics/world.h"
 #include "scenes/level_scene.h"
 #include "scores/result_score.h"
 #include "state/game_state.h"
@@ -66,6 +67,8 @@ struct Attempt {
   int breakers = 0;
   int bombs = 0;
   float ink = 0.0f;
+  // The world ever held enough bodies for the big-heap rules (freezing): no level may.
+  bool crowded = false;
   std::string error;  // a script that could not be played
 };
 
@@ -95,6 +98,7 @@ Attempt play(int level, const InputScript* script, int frames) {
       }
       engine.runFrame(1.0f / 60.0f, input);
       if (s.GameCleared && a.clearedAt < 0) a.clearedAt = frame;
+      a.crowded = a.crowded || engine.physics().crowded() || engine.physics().frozenCount() > 0;
     }
     a.cleared = s.GameCleared;
     a.breakers = s.BreakerRemnants;
@@ -151,6 +155,8 @@ TEST_P(SolutionTest, LightsTheCandleAlsoSlightlyEarlyLateOrOffTarget) {
     EXPECT_TRUE(a.error.empty()) << "level " << level << " (" << v.name << "): " << a.error;
     EXPECT_TRUE(a.cleared) << "level " << level << ": the solution played " << v.name
                            << " did not light the candle within " << limit << " frames";
+    EXPECT_FALSE(a.crowded) << "level " << level << " (" << v.name
+                            << ") holds a heap big enough to freeze: it would play differently";
   }
 }
 
@@ -166,6 +172,7 @@ TEST_P(QuietLevelTest, DoesNotLightTheCandleWithoutInput) {
   const Attempt a = play(level, nullptr, kQuietFrames);
   EXPECT_FALSE(a.cleared) << "level " << level << " lit its candle without input at frame "
                           << a.clearedAt;
+  EXPECT_FALSE(a.crowded) << "level " << level << " holds a heap big enough to freeze";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, QuietLevelTest,

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/physics/contact_memory.h"
+#include "platform/physics/heap_freezer.h"
 #include "platform/physics/rest_keeper.h"
 #include "platform/physics/stroke_pieces.h"
 
@@ -212,6 +214,8 @@ struct BodySlot {
   bool freezeY = false;
   bool freezeRotation = false;
   b2Joint* freezeJoint = nullptr;
+  // While frozen in a big heap the library's body is static; this is the type its owner set.
+  b2BodyType frozenAs = b2_dynamicBody;
 };
 
 struct JointSlot {
@@ -290,7 +294,8 @@ struct World::Impl {
   // contacts are enabled again as soon as the step is over.
   class CalmContacts final : public b2ContactListener {
    public:
-    void PostSolve(b2Contact* contact, const b2ContactImpulse*) override {
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
+      if (freezer != nullptr) freezer->noteImpulse(*contact, *impulse);
       for (b2Fixture* f : {contact->GetFixtureA(), contact->GetFixtureB()}) {
         b2Body* b = f->GetBody();
         if (b->GetType() != b2_dynamicBody || b->IsBullet() || b->GetJointList() != nullptr)
@@ -317,6 +322,7 @@ struct World::Impl {
     static constexpr float kCalmTravel = 0.01f;
     static constexpr float kCalmReach = 0.2f;
     float dt = 0;
+    HeapFreezer* freezer = nullptr;
 
    private:
     bool calm(const b2Body& b) const {
@@ -363,10 +369,40 @@ struct World::Impl {
   std::vector<Overlap> overlaps;  // sorted by overlapLess
   std::vector<TriggerEvent> events;
   RestKeeper rest;
+  ContactMemory memory;
+  HeapFreezer freezer{HeapFreezer::Hooks{[](const b2Body& body) { return slotOf(body); },
+                                         [this](const b2Body& body) {
+                                           const BodySlot& b = bodies[slotOf(body)];
+                                           return b.torque == 0 && b.joints.empty() &&
+                                                  b.freezeJoint == nullptr && !b.freezeRotation &&
+                                                  !body.IsBullet() && body.IsSleepingAllowed() &&
+                                                  body.GetGravityScale() == 1.0f;
+                                         },
+                                         [this](std::uint32_t i) {
+                                           BodySlot& b = bodies[i];
+                                           b.frozenAs = b.body->GetType();
+                                           memory.save(*b.body);
+                                           b.body->SetType(b2_staticBody);
+                                         },
+                                         [this](std::uint32_t i) {
+                                           BodySlot& b = bodies[i];
+                                           if (b.body->GetType() == b.frozenAs) return;
+                                           memory.save(*b.body);
+                                           b.body->SetType(b.frozenAs);
+                                           massChanged(b);
+                                           b.body->SetAwake(true);
+                                         }}};
+
+  // The slot a library body is known by.
+  static std::uint32_t slotOf(const b2Body& body) {
+    // The library has no const accessor for the user data.
+    return static_cast<std::uint32_t>(const_cast<b2Body&>(body).GetUserData().pointer);
+  }
 
   explicit Impl(Vec2 gravity) : world(std::make_unique<b2World>(toB2(gravity))) {
     layerMatrix.fill(0xffffffffu);
     world->SetContactFilter(&filter);
+    calm.freezer = &freezer;
     world->SetContactListener(&calm);
     b2BodyDef def;
     def.type = b2_staticBody;
@@ -391,6 +427,13 @@ struct World::Impl {
     return s.alive && s.generation == id.generation ? &s : nullptr;
   }
   const BodySlot* bodySlot(BodyId id) const { return const_cast<Impl*>(this)->bodySlot(id); }
+  bool frozen(const BodySlot& b) const { return freezer.frozen(slotOf(*b.body)); }
+  // The slot of a body about to be changed: a frozen body thaws first.
+  BodySlot* liveBody(BodyId id) {
+    BodySlot* b = bodySlot(id);
+    if (b != nullptr) freezer.thaw(id.index);
+    return b;
+  }
 
   ColliderSlot* colliderSlot(ColliderId id) {
     if (id.index >= colliders.size()) return nullptr;
@@ -399,6 +442,12 @@ struct World::Impl {
   }
   const ColliderSlot* colliderSlot(ColliderId id) const {
     return const_cast<Impl*>(this)->colliderSlot(id);
+  }
+  // The slot of a collider about to be changed: its body thaws first if frozen.
+  ColliderSlot* liveCollider(ColliderId id) {
+    ColliderSlot* c = colliderSlot(id);
+    if (c != nullptr) freezer.thaw(c->body);
+    return c;
   }
 
   JointSlot* jointSlot(JointId id) {
@@ -553,6 +602,7 @@ struct World::Impl {
   }
 
   void destroyPart(ColliderSlot& c, Part& p) {
+    if (p.fixture != nullptr && !memory.empty()) memory.forget(p.fixture);
     if (p.fixture != nullptr) bodies[c.body].body->DestroyFixture(p.fixture);
     p.fixture = nullptr;
   }
@@ -944,6 +994,7 @@ void World::destroyBody(BodyId id) {
   if (m.deferIfLocked([this, id] { destroyBody(id); })) return;
   BodySlot* b = m.bodySlot(id);
   if (b == nullptr) return;
+  m.freezer.forget(id.index);
   for (std::uint32_t j : b->joints) {
     JointSlot& js = m.joints[j];
     m.world->DestroyJoint(js.joint);
@@ -953,6 +1004,11 @@ void World::destroyBody(BodyId id) {
     m.freeJoints.push_back(j);
   }
   if (b->freezeJoint != nullptr) m.world->DestroyJoint(b->freezeJoint);
+  if (!m.memory.empty()) {
+    for (const b2Fixture* f = b->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      m.memory.forget(f);
+    }
+  }
   for (std::uint32_t c : b->colliders) m.releaseCollider(c);
   m.world->DestroyBody(b->body);
   const std::uint32_t generation = nextGeneration(b->generation);
@@ -970,23 +1026,39 @@ void World::setType(BodyId id, BodyType type) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, type] { setType(id, type); })) return;
   BodySlot* b = m.bodySlot(id);
-  if (b == nullptr || b->body->GetType() == toB2(type)) return;
+  if (b == nullptr) return;
+  // A frozen body switched to static and back (the pencil holds everything still while a
+  // stroke is drawn) is simply frozen again afterwards: it has not moved.
+  if (m.frozen(*b) && type != BodyType::Kinematic) {
+    b->frozenAs = toB2(type);
+    return;
+  }
+  m.freezer.thaw(id.index);
+  if (b->body->GetType() == toB2(type)) return;
+  if (m.freezer.crowded()) m.memory.save(*b->body);
   b->body->SetType(toB2(type));
   m.massChanged(*b);
 }
 
 BodyType World::type(BodyId id) const {
   const BodySlot* b = impl_->bodySlot(id);
-  return b != nullptr ? fromB2(b->body->GetType()) : BodyType::Static;
+  if (b == nullptr) return BodyType::Static;
+  return fromB2(impl_->frozen(*b) ? b->frozenAs : b->body->GetType());
 }
 
 void World::setTransform(BodyId id, Vec2 position, float angle) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, position, angle] { setTransform(id, position, angle); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr || !isFinite(position) || !std::isfinite(angle)) return;
+  if (!m.memory.empty()) {
+    for (const b2Fixture* f = b->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      m.memory.forget(f);
+    }
+  }
   b->body->SetTransform(toB2(clampPosition(position)), angle);
   if (b->freezeX || b->freezeY) m.placeFreezeJoint(*b);
+  m.freezer.thawAround(*m.world, *b->body, 0.0f);
 }
 
 Vec2 World::position(BodyId id) const {
@@ -1002,7 +1074,7 @@ float World::angle(BodyId id) const {
 void World::setLinearVelocity(BodyId id, Vec2 velocity) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, velocity] { setLinearVelocity(id, velocity); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr || !isFinite(velocity)) return;
   b->body->SetLinearVelocity(toB2(clampLength(velocity, kMaxSpeed)));
 }
@@ -1015,7 +1087,7 @@ Vec2 World::linearVelocity(BodyId id) const {
 void World::setAngularVelocity(BodyId id, float omega) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, omega] { setAngularVelocity(id, omega); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr || !std::isfinite(omega)) return;
   b->body->SetAngularVelocity(clampf(omega, -kMaxAngularSpeed, kMaxAngularSpeed));
 }
@@ -1028,7 +1100,7 @@ float World::angularVelocity(BodyId id) const {
 void World::setGravityScale(BodyId id, float scale) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, scale] { setGravityScale(id, scale); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr || !std::isfinite(scale)) return;
   b->body->SetGravityScale(clampf(scale, -1000, 1000));
   b->body->SetAwake(true);
@@ -1037,13 +1109,13 @@ void World::setGravityScale(BodyId id, float scale) {
 void World::setBullet(BodyId id, bool bullet) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, bullet] { setBullet(id, bullet); })) return;
-  if (BodySlot* b = m.bodySlot(id)) b->body->SetBullet(bullet);
+  if (BodySlot* b = m.liveBody(id)) b->body->SetBullet(bullet);
 }
 
 void World::setEnabled(BodyId id, bool on) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, on] { setEnabled(id, on); })) return;
-  if (BodySlot* b = m.bodySlot(id)) b->body->SetEnabled(on);
+  if (BodySlot* b = m.liveBody(id)) b->body->SetEnabled(on);
 }
 
 bool World::enabled(BodyId id) const {
@@ -1054,18 +1126,21 @@ bool World::enabled(BodyId id) const {
 void World::setAwake(BodyId id, bool on) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, on] { setAwake(id, on); })) return;
-  if (BodySlot* b = m.bodySlot(id)) b->body->SetAwake(on);
+  BodySlot* b = m.bodySlot(id);
+  if (b == nullptr || (!on && m.frozen(*b))) return;
+  m.freezer.thaw(id.index);
+  b->body->SetAwake(on);
 }
 
 bool World::awake(BodyId id) const {
   const BodySlot* b = impl_->bodySlot(id);
-  return b != nullptr && b->body->IsAwake();
+  return b != nullptr && !impl_->frozen(*b) && b->body->IsAwake();
 }
 
 void World::setMass(BodyId id, float mass) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, mass] { setMass(id, mass); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr || !std::isfinite(mass) || !(mass > 0)) return;
   b->massOverride = std::min(mass, kMaxMass);
   m.massChanged(*b);
@@ -1081,7 +1156,7 @@ float World::mass(BodyId id) const {
 void World::setCenterOfMass(BodyId id, Vec2 localCenter) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, localCenter] { setCenterOfMass(id, localCenter); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr || !usableLocal(localCenter)) return;
   b->centerOverride = localCenter;
   m.massChanged(*b);
@@ -1095,7 +1170,7 @@ Vec2 World::centerOfMass(BodyId id) const {
 void World::resetMass(BodyId id) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id] { resetMass(id); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr) return;
   b->massOverride.reset();
   b->centerOverride.reset();
@@ -1105,7 +1180,7 @@ void World::resetMass(BodyId id) {
 void World::setConstraints(BodyId id, bool freezeX, bool freezeY, bool freezeRotation) {
   Impl& m = *impl_;
   if (m.deferIfLocked([=, this] { setConstraints(id, freezeX, freezeY, freezeRotation); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr) return;
   b->freezeX = freezeX;
   b->freezeY = freezeY;
@@ -1121,7 +1196,7 @@ void World::setConstraints(BodyId id, bool freezeX, bool freezeY, bool freezeRot
 void World::applyImpulseLocal(BodyId id, Vec2 localImpulse, Vec2 localPoint) {
   Impl& m = *impl_;
   if (m.deferIfLocked([=, this] { applyImpulseLocal(id, localImpulse, localPoint); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr || !isFinite(localImpulse) || !usableLocal(localPoint)) return;
   const b2Vec2 impulse = b->body->GetWorldVector(toB2(clampLength(localImpulse, kMaxImpulse)));
   b->body->ApplyLinearImpulse(impulse, b->body->GetWorldPoint(toB2(localPoint)), true);
@@ -1130,7 +1205,7 @@ void World::applyImpulseLocal(BodyId id, Vec2 localImpulse, Vec2 localPoint) {
 void World::applyImpulseWorld(BodyId id, Vec2 impulse, Vec2 worldPoint) {
   Impl& m = *impl_;
   if (m.deferIfLocked([=, this] { applyImpulseWorld(id, impulse, worldPoint); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr || !isFinite(impulse) || !isFinite(worldPoint)) return;
   b->body->ApplyLinearImpulse(toB2(clampLength(impulse, kMaxImpulse)),
                               toB2(clampPosition(worldPoint)), true);
@@ -1139,7 +1214,7 @@ void World::applyImpulseWorld(BodyId id, Vec2 impulse, Vec2 worldPoint) {
 void World::setConstantTorque(BodyId id, float torque) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, torque] { setConstantTorque(id, torque); })) return;
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr || !std::isfinite(torque)) return;
   b->torque = clampf(torque, -kMaxTorque, kMaxTorque);
 }
@@ -1153,11 +1228,24 @@ std::size_t World::bodyCount() const {
   return impl_->liveBodies;
 }
 
+bool World::frozen(BodyId id) const {
+  const BodySlot* b = impl_->bodySlot(id);
+  return b != nullptr && impl_->frozen(*b);
+}
+
+std::size_t World::frozenCount() const {
+  return impl_->freezer.frozenCount();
+}
+
+bool World::crowded() const {
+  return impl_->freezer.crowded();
+}
+
 // ---- World: colliders ----
 
 ColliderId World::addCircle(BodyId id, Vec2 center, float radius, const ColliderDef& def) {
   Impl& m = *impl_;
-  if (m.world->IsLocked() || m.bodySlot(id) == nullptr) return {};
+  if (m.world->IsLocked() || m.liveBody(id) == nullptr) return {};
   const std::uint32_t index = m.allocateCollider(id.index, def);
   m.setCircleShape(m.colliders[index], index, center, radius);
   m.massChanged(m.bodies[id.index]);
@@ -1167,7 +1255,7 @@ ColliderId World::addCircle(BodyId id, Vec2 center, float radius, const Collider
 ColliderId World::addBox(BodyId id, Vec2 center, Vec2 halfSize, float angle,
                          const ColliderDef& def) {
   Impl& m = *impl_;
-  if (m.world->IsLocked() || m.bodySlot(id) == nullptr) return {};
+  if (m.world->IsLocked() || m.liveBody(id) == nullptr) return {};
   const std::uint32_t index = m.allocateCollider(id.index, def);
   m.setBoxShape(m.colliders[index], index, center, halfSize, angle);
   m.massChanged(m.bodies[id.index]);
@@ -1176,7 +1264,7 @@ ColliderId World::addBox(BodyId id, Vec2 center, Vec2 halfSize, float angle,
 
 ColliderId World::addPolygon(BodyId id, std::span<const Vec2> path, const ColliderDef& def) {
   Impl& m = *impl_;
-  if (m.world->IsLocked() || m.bodySlot(id) == nullptr) return {};
+  if (m.world->IsLocked() || m.liveBody(id) == nullptr) return {};
   const std::uint32_t index = m.allocateCollider(id.index, def);
   m.setPolygonShape(m.colliders[index], index, path);
   m.massChanged(m.bodies[id.index]);
@@ -1185,7 +1273,7 @@ ColliderId World::addPolygon(BodyId id, std::span<const Vec2> path, const Collid
 
 ColliderId World::addEdgeChain(BodyId id, std::span<const Vec2> points, const ColliderDef& def) {
   Impl& m = *impl_;
-  if (m.world->IsLocked() || m.bodySlot(id) == nullptr) return {};
+  if (m.world->IsLocked() || m.liveBody(id) == nullptr) return {};
   const std::uint32_t index = m.allocateCollider(id.index, def);
   m.setChainShape(m.colliders[index], index, points);
   m.massChanged(m.bodies[id.index]);
@@ -1199,7 +1287,7 @@ void World::setPolygonPath(ColliderId id, std::span<const Vec2> path) {
       })) {
     return;
   }
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr) return;
   m.setPolygonShape(*c, id.index, path);
   m.massChanged(m.bodies[c->body]);
@@ -1208,7 +1296,7 @@ void World::setPolygonPath(ColliderId id, std::span<const Vec2> path) {
 void World::compactStroke(ColliderId id) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id] { compactStroke(id); })) return;
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr || c->kind != ShapeKind::Polygon || !c->strokeForm) return;
   // The settled pieces stay; the rest of the outline is cut the same way.
   std::vector<ConvexPiece> pieces;
@@ -1235,7 +1323,7 @@ void World::setEdgeChain(ColliderId id, std::span<const Vec2> points) {
       })) {
     return;
   }
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr) return;
   m.setChainShape(*c, id.index, points);
   m.massChanged(m.bodies[c->body]);
@@ -1244,7 +1332,7 @@ void World::setEdgeChain(ColliderId id, std::span<const Vec2> points) {
 void World::setCircle(ColliderId id, Vec2 center, float radius) {
   Impl& m = *impl_;
   if (m.deferIfLocked([=, this] { setCircle(id, center, radius); })) return;
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr) return;
   m.setCircleShape(*c, id.index, center, radius);
   m.massChanged(m.bodies[c->body]);
@@ -1253,7 +1341,7 @@ void World::setCircle(ColliderId id, Vec2 center, float radius) {
 void World::setBox(ColliderId id, Vec2 center, Vec2 halfSize, float angle) {
   Impl& m = *impl_;
   if (m.deferIfLocked([=, this] { setBox(id, center, halfSize, angle); })) return;
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr) return;
   m.setBoxShape(*c, id.index, center, halfSize, angle);
   m.massChanged(m.bodies[c->body]);
@@ -1262,7 +1350,7 @@ void World::setBox(ColliderId id, Vec2 center, Vec2 halfSize, float angle) {
 void World::removeCollider(ColliderId id) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id] { removeCollider(id); })) return;
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr) return;
   BodySlot& b = m.bodies[c->body];
   m.clearParts(*c);
@@ -1274,7 +1362,7 @@ void World::removeCollider(ColliderId id) {
 void World::setTrigger(ColliderId id, bool trigger) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, trigger] { setTrigger(id, trigger); })) return;
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr || c->def.trigger == trigger) return;
   c->def.trigger = trigger;
   for (Part& p : c->parts) {
@@ -1285,7 +1373,7 @@ void World::setTrigger(ColliderId id, bool trigger) {
 void World::setLayer(ColliderId id, int layer) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, layer] { setLayer(id, layer); })) return;
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr || layer < 0 || layer >= kLayerCount || c->def.layer == layer) return;
   c->def.layer = layer;
   m.refilter(*c);
@@ -1294,7 +1382,7 @@ void World::setLayer(ColliderId id, int layer) {
 void World::setMaterial(ColliderId id, Material material) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, material] { setMaterial(id, material); })) return;
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr) return;
   c->def.material = sanitize(material);
   for (Part& p : c->parts) {
@@ -1316,7 +1404,7 @@ void World::setMaterial(ColliderId id, Material material) {
 void World::setDensity(ColliderId id, float density) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, density] { setDensity(id, density); })) return;
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr) return;
   c->def.density = sanitizeDensity(density);
   m.massChanged(m.bodies[c->body]);
@@ -1325,7 +1413,7 @@ void World::setDensity(ColliderId id, float density) {
 void World::setColliderEnabled(ColliderId id, bool on) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, on] { setColliderEnabled(id, on); })) return;
-  ColliderSlot* c = m.colliderSlot(id);
+  ColliderSlot* c = m.liveCollider(id);
   if (c == nullptr || c->enabled == on) return;
   c->enabled = on;
   m.refilter(*c);
@@ -1372,7 +1460,7 @@ JointId World::createTargetJoint(BodyId id, Vec2 worldTarget, float frequencyHz,
                                  float maxForcePerMass) {
   Impl& m = *impl_;
   if (m.world->IsLocked()) return {};
-  BodySlot* b = m.bodySlot(id);
+  BodySlot* b = m.liveBody(id);
   if (b == nullptr) return {};
   std::uint32_t index;
   if (!m.freeJoints.empty()) {
@@ -1441,6 +1529,7 @@ void World::setLayerCollision(int a, int b, bool collide) {
     m.layerMatrix[a] &= ~bitB;
     m.layerMatrix[b] &= ~bitA;
   }
+  m.freezer.thawAll();
   for (ColliderSlot& c : m.colliders) {
     if (c.alive && (c.def.layer == a || c.def.layer == b)) m.refilter(c);
   }
@@ -1471,6 +1560,15 @@ void World::step(float dt) {
   for (BodySlot& b : m.bodies) {
     if (b.alive && b.torque != 0) b.body->ApplyTorque(b.torque, true);
   }
+  m.freezer.beforeStep(*m.world);
+  if (m.freezer.crowded()) {
+    // In a world this crowded, contacts dropped by a type switch are made again before the
+    // step, with the impulses they had, instead of a step later from nothing.
+    const_cast<b2ContactManager&>(m.world->GetContactManager()).FindNewContacts();
+    m.memory.restore(*m.world);
+  } else if (!m.memory.empty()) {
+    m.memory.clear();
+  }
   m.calm.dt = std::min(dt, kMaxStep);
   m.world->Step(std::min(dt, kMaxStep), kVelocityIterations, kPositionIterations);
   m.calm.restore();
@@ -1485,6 +1583,7 @@ void World::step(float dt) {
         // The library has no const accessor for the user data.
         return static_cast<std::uint32_t>(const_cast<b2Body&>(body).GetUserData().pointer);
       });
+  m.freezer.afterStep(*m.world, std::min(dt, kMaxStep));
   std::vector<std::function<void()>> queued;
   queued.swap(m.pending);
   for (auto& f : queued) f();
@@ -1520,6 +1619,7 @@ void World::setGravity(Vec2 gravity) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, gravity] { setGravity(gravity); })) return;
   if (!isFinite(gravity)) return;
+  m.freezer.thawAll();
   m.world->SetGravity(toB2(clampLength(gravity, kMaxGravity)));
 }
 

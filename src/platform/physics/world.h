@@ -167,6 +167,15 @@ class World {
   std::uint64_t user(BodyId body) const;
   // Number of live bodies.
   std::size_t bodyCount() const;
+  // True while the body rests frozen deep in a big heap: it reads as a sleeping body of the
+  // type last set, and thaws by itself the moment anything could move it, or on any change.
+  bool frozen(BodyId body) const;
+  // Number of bodies frozen in big heaps.
+  std::size_t frozenCount() const;
+  // True while the world holds a big heap's worth of dynamic bodies (far more than any level
+  // builds): only then are bodies frozen, and contacts a type switch drops made again with
+  // the impulses they had.
+  bool crowded() const;
 
   // ---- Colliders (shapes in body coordinates) ----
 
