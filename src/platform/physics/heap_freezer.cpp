@@ -79,10 +79,27 @@ void HeapFreezer::noteImpulse(b2Contact& contact, const b2ContactImpulse& impuls
       push += impulse.normalImpulses[k] * n + impulse.tangentImpulses[k] * t;
     }
     push.y = std::max(push.y, 0.0f);
-    const float lighter = std::min(other.GetMass(), entries_[s].mass);
-    if (mover(other) || push.LengthSquared() > kThawSpeed * kThawSpeed * lighter * lighter) {
-      thawQueue_.push_back(s);
+    Entry& e = entries_[s];
+    e.push += push;
+    e.lighter = std::min(e.lighter, other.GetMass());
+    if (mover(other)) thawQueue_.push_back(s);
+  }
+}
+
+void HeapFreezer::checkKnocks() {
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (!e.frozen) continue;
+    const float push = e.push.Length();
+    if (e.settling < kSettleSteps) {
+      ++e.settling;
+      e.steady = std::max(e.steady, push);
+    } else if (push > e.steady + kThawSpeed * e.lighter) {
+      thawQueue_.push_back(i);
     }
+    e.steady = std::max(push, e.steady * kSteadyFade);
+    e.push = b2Vec2(0, 0);
+    e.lighter = e.mass;
   }
 }
 
@@ -186,6 +203,7 @@ void HeapFreezer::beforeStep(b2World& world) {
 
 void HeapFreezer::afterStep(b2World& world, float dt) {
   if (frozenCount_ > 0) {
+    checkKnocks();
     checkSupports();
     runThaws();
   }
@@ -339,6 +357,9 @@ void HeapFreezer::freezeRested(b2World& world) {
   for (auto& [s, kept] : chosen) {
     Entry& e = entries_[s];
     e.frozen = true;
+    e.settling = 0;
+    e.steady = 0;
+    e.push = b2Vec2(0, 0);
     e.mass = 0;
     e.supports = std::move(kept);
     ++frozenCount_;
@@ -348,6 +369,7 @@ void HeapFreezer::freezeRested(b2World& world) {
     for (const b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
       if (hooks_.slot(*b) == s) {
         entries_[s].mass = b->GetMass();
+        entries_[s].lighter = b->GetMass();
         break;
       }
     }

@@ -28,12 +28,18 @@ class HeapFreezer {
   // the pencil holds still and lets go again and again trembles by a few millimetres, but
   // goes nowhere.
   static constexpr float kWindow = 0.5f;
-  static constexpr float kStillDrift = 0.02f;
+  static constexpr float kStillDrift = 0.05f;
   static constexpr float kStillTurn = 2.0f / 180.0f * 3.14159265f;
   static constexpr int kStillWindows = 1;
-  // A frozen body thaws when a live one hits it with an impulse that would change the speed
-  // of the lighter of the two by more than kThawSpeed (a body resting on it never does).
+  // A frozen body thaws when live ones knock it: when their push on it (leaving out what
+  // presses it down onto what it rests on) grows in one step beyond its steady push by an
+  // impulse that would change the speed of the lightest of them by more than kThawSpeed.
+  // The steady push is the largest of the recent ones, fading by kSteadyFade a step, and is
+  // learnt over the kSettleSteps after it froze. What leans on it or rests on it, and a
+  // heap growing on top of it one stroke at a time, never thaws it.
   static constexpr float kThawSpeed = 2.0f;
+  static constexpr float kSteadyFade = 0.95f;
+  static constexpr int kSettleSteps = 10;
   // ... or when something it rests on or leans against moves farther than kSupportDrift or
   // turns. Only a body whose every support below it is static or frozen freezes: a heap
   // freezes from the bottom up.
@@ -94,12 +100,17 @@ class HeapFreezer {
     b2Vec2 mean{0, 0};
     float meanAngle = 0;
     float mass = 0;                 // its mass while it was dynamic
+    b2Vec2 push{0, 0};              // by live bodies this step
+    float lighter = 0;              // the lightest of them, or its own mass
+    float steady = 0;               // the push it bears anyway
+    int settling = 0;               // steps since it froze, up to kSettleSteps
     std::vector<Support> supports;  // what it rested on when it froze
   };
   Entry& entry(std::uint32_t slot);
   std::uint32_t find(std::uint32_t i);
   void unite(std::uint32_t a, std::uint32_t b);
   void checkSupports();
+  void checkKnocks();
   void runThaws();
   void freezeRested(b2World& world);
 
