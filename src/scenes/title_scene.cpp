@@ -449,7 +449,9 @@ GameObject& buildSettingsWindow(Engine& e, GameStartSystem* g, BackGroundTexture
         .gameObject()
         .addComponent<TimerBombLock>();
   }
-  paragraph(e, "SettingsHint", &w, {0.0f, -265.0f}, "Settings_Locked", 34.0f, 900.0f, d);
+  paragraph(e, "SettingsHint", &w, {0.0f, -265.0f}, "Settings_Locked", 34.0f, 900.0f, d)
+      .gameObject()
+      .addComponent<SettingsHint>();
 
   // Sound: volume steps and mute, kept with the settings.
   text(e, "SoundCaption", &w, {0.0f, -359.0f}, "Settings_Sound", 44.0f, d).bold = true;

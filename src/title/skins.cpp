@@ -10,6 +10,7 @@
 #include "platform/ui/widgets.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
+#include "title/localized_text.h"
 
 namespace wick {
 
@@ -54,16 +55,22 @@ void keepChosenOn(Toggle* t, std::optional<int> standsFor, int chosen) {
 
 }  // namespace
 
+namespace {
+
+// Each lockable skin toggle and the tree branch that unlocks it.
+constexpr struct {
+  const char* name;
+  int branch;
+} kLocks[] = {{"BGSkin02", 1},
+              {"BGSkin03", 5},
+              {"BGSkin04", 7},
+              {"Reward MenuSkin", 2},
+              {"Marble TimerBomb Skin", 3},
+              {"Smile TimerBomb Skin", 6}};
+
+}  // namespace
+
 std::optional<int> unlockBranchOfToggle(const std::string& objectName) {
-  static constexpr struct {
-    const char* name;
-    int branch;
-  } kLocks[] = {{"BGSkin02", 1},
-                {"BGSkin03", 5},
-                {"BGSkin04", 7},
-                {"Reward MenuSkin", 2},
-                {"Marble TimerBomb Skin", 3},
-                {"Smile TimerBomb Skin", 6}};
   for (const auto& l : kLocks) {
     if (objectName == l.name) return l.branch;
   }
@@ -149,6 +156,17 @@ void TimerBombLock::onActivate() {
 bool skinLocked(const std::string& toggleName) {
   const auto branch = unlockBranchOfToggle(toggleName);
   return branch && !flagAt(Rec::Instance().treeBranchDones, *branch);
+}
+
+bool anySkinLocked() {
+  return std::any_of(std::begin(kLocks), std::end(kLocks),
+                     [](const auto& l) { return skinLocked(l.name); });
+}
+
+void SettingsHint::follow() {
+  auto* t = gameObject().getComponent<LocalizedText>();
+  const char* want = anySkinLocked() ? "Settings_Locked" : "Settings_AllUnlocked";
+  if (t && t->term != want) t->setTerm(want);
 }
 
 void LockedSlot::follow() {

@@ -72,6 +72,21 @@ class TimerBombLock : public Behaviour {
 // not done); the skins that are always there, and any other name, are never locked.
 bool skinLocked(const std::string& toggleName);
 
+// While any skin is locked.
+bool anySkinLocked();
+
+// The settings window's hint under the skins: how more looks are unlocked while any is
+// locked, and that every one is open once none is.
+class SettingsHint : public Behaviour {
+ public:
+  WICK_CLONEABLE(SettingsHint)
+  void onActivate() override { follow(); }
+  void onFrame() override { follow(); }
+
+ private:
+  void follow();
+};
+
 // The faint slot and padlock that mark where a locked skin will appear: drawn only
 // while that skin is locked, so an unlocked skin shows neither around nor through it.
 class LockedSlot : public Behaviour {

@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/engine/components.h"
+#include "platform/services/localization.h"
 #include "platform/services/settings.h"
 #include "title_fixture.h"
 
@@ -32,16 +33,25 @@ TEST(SettingsWindow, ShowsTheSkinsOfTheDoneBranchesAndPadlocksTheRest) {
     std::vector<int> done;
     std::vector<const char*> visible;  // of the six lockable toggles
     bool marbleLock, smileLock;
+    const char* hint;  // the term under the skins
   };
+  const std::vector<const char*> every(std::begin(kLockable), std::end(kLockable));
   const Case cases[] = {
-      {{}, {}, true, true},
-      {{3}, {"Marble TimerBomb Skin"}, false, true},
-      {{0, 4, 8}, {}, true, true},  // medals and the trophy unlock no look
-      {{1, 2, 6}, {"BGSkin02", "Reward MenuSkin", "Smile TimerBomb Skin"}, true, false},
-      {{0, 1, 2, 3, 4, 5, 6, 7, 8},
-       std::vector<const char*>(std::begin(kLockable), std::end(kLockable)),
+      {{}, {}, true, true, "Settings_Locked"},
+      {{3}, {"Marble TimerBomb Skin"}, false, true, "Settings_Locked"},
+      {{0, 4, 8}, {}, true, true, "Settings_Locked"},  // medals and the trophy unlock no look
+      {{1, 2, 6},
+       {"BGSkin02", "Reward MenuSkin", "Smile TimerBomb Skin"},
+       true,
        false,
-       false},
+       "Settings_Locked"},
+      {{1, 2, 3, 5, 6},
+       {"BGSkin02", "BGSkin03", "Reward MenuSkin", "Marble TimerBomb Skin", "Smile TimerBomb Skin"},
+       false,
+       false,
+       "Settings_Locked"},
+      {{1, 2, 3, 5, 6, 7}, every, false, false, "Settings_AllUnlocked"},
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8}, every, false, false, "Settings_AllUnlocked"},
   };
   for (const Case& c : cases) {
     TitleGame g;
@@ -74,6 +84,7 @@ TEST(SettingsWindow, ShowsTheSkinsOfTheDoneBranchesAndPadlocksTheRest) {
     }
     EXPECT_EQ(g.shown("MarbleLock"), c.marbleLock) << what;
     EXPECT_EQ(g.shown("SmileLock"), c.smileLock) << what;
+    EXPECT_EQ(g.text("SettingsHint"), localization().display(c.hint)) << what;
   }
 }
 

@@ -6,20 +6,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../game/game_fixture.h"
 #include "level/drawing_tool.h"
+#include "level/level_catalog.h"
 #include "level/level_loader.h"
 #include "platform/services/localization.h"
 #include "platform/ui/widgets.h"
+#include "support/level_files.h"
 #include "tutorial/tutorial_panel.h"
 
 namespace wick::testing {
@@ -384,20 +388,57 @@ std::vector<int> levelsFromEleven() {
   return levels;
 }
 
-// Under the sanitizers the search tries every eighth action of the same seeded list: the
-// normal build tries them all, and a sample keeps the sanitizer run short on small machines.
+// Under the sanitizers the search plays a seeded sample of each level's actions, the
+// same number on every level, out of a fixed budget for the whole run: the normal build
+// tries them all, and the sample keeps the sanitizer run short on small machines however
+// many levels there are. WICK_SEARCH_SEED picks another sample (CI may turn it from run
+// to run); the default keeps a run repeatable.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kSearchStride = 8;
+constexpr bool kSampled = true;
 #else
-constexpr int kSearchStride = 1;
+constexpr bool kSampled = false;
 #endif
+constexpr int kSampleBudget = 1000;  // attempts under the sanitizers, over all the levels
+
+unsigned sampleSeed() {
+  if (const char* s = std::getenv("WICK_SEARCH_SEED"); s && *s)
+    return static_cast<unsigned>(std::strtoul(s, nullptr, 10));
+  return 1;
+}
+
+// One thing a player can do on a level, done once: `wait` frames of nothing first, and
+// `tail` frames to wait for the candle after it (0: the fuse and six seconds more).
+struct SingleAction {
+  std::string kind;  // the sample takes some of every kind
+  std::string what;
+  int wait = 0;
+  int tail = 0;
+  std::function<void()> act;
+};
+
+// Takes `count` of `actions`, seeded, dealing round the kinds so that each kind is in
+// the sample while it has actions left.
+std::vector<SingleAction> sampleOf(std::vector<SingleAction> actions, size_t count, unsigned seed) {
+  if (actions.size() <= count) return actions;
+  std::map<std::string, std::vector<SingleAction>> byKind;
+  for (auto& a : actions) byKind[a.kind].push_back(std::move(a));
+  std::mt19937 rng(seed);
+  for (auto& [kind, list] : byKind) std::shuffle(list.begin(), list.end(), rng);
+  std::vector<SingleAction> taken;
+  for (size_t round = 0; taken.size() < count; ++round) {
+    for (auto& [kind, list] : byKind) {
+      if (round < list.size() && taken.size() < count) taken.push_back(std::move(list[round]));
+    }
+  }
+  return taken;
+}
 
 // One attempt at a level on a save where its lesson is done (level 41's always runs:
 // its next button is pressed first): `wait` frames of nothing, one action, then the
-// fuse and six seconds more.
+// fuse and six seconds more (or `tail` frames).
 class SingleActionSearch : public GameTest, public ::testing::WithParamInterface<int> {
  protected:
-  bool clearsWith(int level, const std::function<void()>& action, int wait = 0) {
+  bool clearsWith(int level, const std::function<void()>& action, int wait = 0, int tail = 0) {
     record().TutorialOnce = {true, true, true};
     record().GameCleared = false;
     loadLevel(level);
@@ -405,9 +446,12 @@ class SingleActionSearch : public GameTest, public ::testing::WithParamInterface
     if (level == 41) tap("NextSprite");
     frames(2 + wait);
     action();
-    const int after = static_cast<int>(60.0f * (fuse + 6.0f));
+    const int after = tail > 0 ? tail : static_cast<int>(60.0f * (fuse + 6.0f));
     for (int i = 0; i < after && !record().GameCleared; ++i) frames(1);
     return record().GameCleared;
+  }
+  bool clearsWith(int level, const SingleAction& a) {
+    return clearsWith(level, a.act, a.wait, a.tail);
   }
   void touch(Vec2 world, bool began, bool ended) {
     InputState in;
@@ -424,6 +468,107 @@ class SingleActionSearch : public GameTest, public ::testing::WithParamInterface
       touch(from + (to - from) * (static_cast<float>(i) / 12.0f), false, false);
     for (int i = 0; i < 6; ++i) touch(to, false, false);
     touch(to, false, true);
+  }
+  static std::string at(Vec2 p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f, %.2f", static_cast<double>(p.x),
+                  static_cast<double>(p.y));
+    return std::string(text);
+  }
+
+  // Every single action the search tries on `level` (the file played in its place, if
+  // any), in a fixed order, read off the level as it stands loaded; sets the bomb's
+  // fuse of the level.
+  std::vector<SingleAction> singleActions(int level) {
+    std::vector<SingleAction> out;
+    const LevelData* data = currentLevelData();
+    EXPECT_TRUE(data) << "level " << level << " has no level data";
+    if (!data) return out;
+    const ToolsSection tools = data->tools;
+    fuse = data->bomb.fuse;
+    std::vector<std::pair<std::string, Vec2>> glass;
+    for (GameObject* g : engine.findAllWithTag("Glass")) glass.emplace_back(g->name, g->position());
+    const GameObject* engineSwitch = engine.findAny("EngineSwitch");
+    const bool switchShown = engineSwitch && engineSwitch->activeInHierarchy();
+
+    // Each glass piece broken at a few moments, at its middle and a little beside it.
+    if (tools.breaker > 0) {
+      for (const auto& [name, where] : glass) {
+        for (int wait : {0, 60, 180}) {
+          for (Vec2 off :
+               {Vec2{0, 0}, Vec2{-0.3f, 0}, Vec2{0.3f, 0}, Vec2{0, 0.06f}, Vec2{0, -0.06f}}) {
+            const Vec2 p = where + off;
+            out.push_back(
+                {"glass",
+                 "breaking " + name + " at " + at(p) + " after " + std::to_string(wait) + " frames",
+                 wait, 0, [this, p] {
+                   tap("BreakerButton");
+                   tapAt(p);
+                 }});
+          }
+        }
+      }
+    }
+    auto bombAt = [&](const std::string& kind, Vec2 p, int wait) {
+      out.push_back({kind, "a bomb at " + at(p) + " after " + std::to_string(wait) + " frames",
+                     wait, 0, [this, p] {
+                       tap("TimerBombButton");
+                       tapAt(p);
+                     }});
+    };
+    // A bomb at every point of a grid over the field, 0.3 apart; a second, coarser
+    // grid two seconds later.
+    if (tools.timerBombs > 0) {
+      for (int pass = 0; pass < 2; ++pass) {
+        const float step = pass == 0 ? 0.3f : 0.6f;
+        const int wait = pass == 0 ? 0 : 120;
+        for (float y = -2.9f; y <= 4.31f; y += step) {
+          for (float x = -2.6f; x <= 2.61f; x += step) bombAt("bomb grid", {x, y}, wait);
+        }
+      }
+    }
+    // Seeded random bombs between the grid's points, at random moments in the first
+    // three seconds.
+    if (tools.timerBombs > 0) {
+      std::mt19937 rng(static_cast<unsigned>(2000 + level));
+      std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-2.9f, 4.3f);
+      std::uniform_int_distribution<int> moment(0, 180);
+      for (int i = 0; i < 120; ++i) {
+        const Vec2 p{x(rng), y(rng)};
+        bombAt("random bomb", p, moment(rng));
+      }
+    }
+    // Seeded random straight strokes of every affordable length.
+    if (tools.ink >= 1) {
+      std::mt19937 rng(static_cast<unsigned>(1000 + level));
+      const float reach = std::min(static_cast<float>(tools.ink) / 10.0f, 3.0f);
+      std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-3.0f, 4.3f), turn(0.0f, 6.28318f),
+          length(0.2f, reach);
+      // A third of them start within a unit of the ball, where a short stroke tips it.
+      const Vec2 ball = data->fireBall.at;
+      std::uniform_real_distribution<float> near(-1.0f, 1.0f);
+      for (int i = 0; i < 300; ++i) {
+        Vec2 from{x(rng), y(rng)};
+        if (i % 3 == 0) from = Vec2{ball.x + near(rng), ball.y + near(rng)};
+        const float a = turn(rng), l = length(rng);
+        const Vec2 to = from + Vec2{std::cos(a), std::sin(a)} * l;
+        out.push_back(
+            {"stroke", "a stroke from " + at(from) + " to " + at(to), 0, 0, [this, from, to] {
+               tap("PencilButton");
+               stroke(from, to);
+             }});
+      }
+    }
+    // The engine switch, where the level shows it, tapped once at a few moments; the
+    // machine then runs on its own, so the candle gets as long as a level left alone.
+    if (switchShown) {
+      for (int wait : {0, 30, 90, 180, 300}) {
+        out.push_back({"switch",
+                       "tapping the engine switch after " + std::to_string(wait) + " frames", wait,
+                       1200, [this] { tap("EngineSwitch"); }});
+      }
+    }
+    return out;
   }
   float fuse = 3.0f;
 };
@@ -447,6 +592,75 @@ TEST_F(LessonLevelSearch, TwoActionsClearLevels21And41WhereOneNeverDoes) {
   EXPECT_FALSE(clearsWith(41, [&] { tap("EngineSwitch"); })) << "the switch alone";
 }
 
+// Level 41 without the pane that holds the ball at the top of the shaft: the lift
+// alone carries the ball over the wall onto the candle, and the search's switch
+// actions say so, each by its name; a level without a shown switch gets none.
+TEST_F(LessonLevelSearch, TheSwitchAloneIsASingleActionWhereTheLevelShowsIt) {
+  LevelFiles files;
+  const std::string without = R"({"version": 1, "level": 42,
+   "fireBall": {"at": [1.56, -0.8], "mass": 15}, "candle": {"at": [2.2, -0.7]},
+   "engineSwitch": {"at": [-285, 265]}, "tools": {"breaker": 1},
+   "pieces": [
+    {"name": "Lift", "kind": "engine", "shape": "box", "size": [0.55, 0.1], "at": [1.555, -1.14],
+     "rotation": -14, "pingPong": false, "loop": false,
+     "keyframes": [{"t": 0}, {"t": 2.4, "move": [0, 1.5]}]},
+    {"name": "ShaftLeft", "shape": "box", "size": [0.08, 2.5], "at": [1.23, -0.05]},
+    {"name": "ShaftRight", "shape": "box", "size": [0.1, 1.45], "at": [1.9, -0.575]},
+    {"name": "BackWall", "shape": "box", "size": [0.12, 2.6], "at": [2.64, -0.1]},
+    {"name": "CandleTable", "shape": "box", "size": [0.6, 0.12], "at": [2.25, -1.16]},
+    {"name": "ShaftFloor", "shape": "box", "size": [0.75, 0.12], "at": [1.6, -1.35]}]})";
+  files.play(without);
+  std::vector<std::string> clearing;
+  int switches = 0;
+  auto actionsOf = [&](int level) {
+    loadLevel(level);
+    frames(1);
+    return singleActions(level);
+  };
+  for (const SingleAction& a : actionsOf(42)) {
+    if (a.kind != "switch") continue;
+    ++switches;
+    if (clearsWith(42, a)) clearing.push_back(a.what);
+  }
+  EXPECT_EQ(switches, 5);
+  ASSERT_FALSE(clearing.empty());
+  EXPECT_EQ(clearing.front(), "tapping the engine switch after 0 frames");
+
+  // Hidden or absent, the switch is nobody's to tap.
+  std::string hidden = without;
+  hidden.replace(hidden.find(R"("at": [-285, 265])"), 17, R"("at": [-285, 265], "shown": false)");
+  files.play(hidden);
+  for (const SingleAction& a : actionsOf(42)) EXPECT_NE(a.kind, "switch") << a.what;
+  for (const SingleAction& a : actionsOf(40)) EXPECT_NE(a.kind, "switch") << a.what;
+}
+
+// The sanitizer build's sample: the asked number, some of every kind, the same for one
+// seed and another for another.
+TEST(SingleActionSample, TakesSomeOfEveryKindAndTurnsWithTheSeed) {
+  std::vector<SingleAction> all;
+  const std::pair<const char*, int> kinds[] = {{"bomb grid", 500}, {"stroke", 300}, {"switch", 5}};
+  for (const auto& [kind, n] : kinds) {
+    for (int i = 0; i < n; ++i) all.push_back({kind, kind + std::to_string(i), 0, 0, [] {}});
+  }
+  auto names = [](const std::vector<SingleAction>& list) {
+    std::vector<std::string> out;
+    for (const auto& a : list) out.push_back(a.what);
+    return out;
+  };
+  const auto first = names(sampleOf(all, 20, 7));
+  ASSERT_EQ(first.size(), 20u);
+  for (const auto& [kind, n] : kinds) {
+    EXPECT_TRUE(
+        std::any_of(first.begin(), first.end(),
+                    [k = std::string(kind)](const std::string& w) { return w.rfind(k, 0) == 0; }))
+        << kind;
+  }
+  EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), 20u) << "no action twice";
+  EXPECT_EQ(names(sampleOf(all, 20, 7)), first);
+  EXPECT_NE(names(sampleOf(all, 20, 8)), first);
+  EXPECT_EQ(sampleOf(all, 2000, 7).size(), all.size());
+}
+
 // Levels still being built whose shortcut the search has found, with the action that
 // clears them. A level leaves this list once its shortcut is closed.
 const std::map<int, std::string>& openShortcuts() {
@@ -463,107 +677,23 @@ TEST_P(SingleActionSearch, NoSingleActionClears) {
   record().GameCleared = false;
   loadLevel(level);
   frames(1);
-  std::string error;
-  const auto data = loadLevelFile(levelFilePath(level), level, &error);
-  ASSERT_TRUE(data) << error;
-  const ToolsSection tools = data->tools;
-  fuse = data->bomb.fuse;
-  std::vector<std::pair<std::string, Vec2>> glass;
-  for (GameObject* g : engine.findAllWithTag("Glass")) glass.emplace_back(g->name, g->position());
+  ASSERT_TRUE(currentLevelData()) << "level " << level << " does not read";
+  std::vector<SingleAction> actions = singleActions(level);
   frames(1200);
   EXPECT_FALSE(record().GameCleared) << "level " << level << " lit itself";
 
-  int tried = 0, index = 0;
-  // Every action is numbered; the sanitizer build runs every kSearchStride-th.
-  auto attempt = [&](const std::function<void()>& action, int wait, const std::string& what) {
-    if (index++ % kSearchStride != 0) return;
-    ++tried;
-    EXPECT_FALSE(clearsWith(level, action, wait)) << "level " << level << ": " << what;
-  };
-  auto at = [](Vec2 p) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f, %.2f", static_cast<double>(p.x),
-                  static_cast<double>(p.y));
-    return std::string(text);
-  };
-
-  // Each glass piece broken at a few moments, at its middle and a little beside it.
-  if (tools.breaker > 0) {
-    for (const auto& [name, where] : glass) {
-      for (int wait : {0, 60, 180}) {
-        for (Vec2 off :
-             {Vec2{0, 0}, Vec2{-0.3f, 0}, Vec2{0.3f, 0}, Vec2{0, 0.06f}, Vec2{0, -0.06f}}) {
-          attempt(
-              [&] {
-                tap("BreakerButton");
-                tapAt(where + off);
-              },
-              wait,
-              "breaking " + name + " at " + at(where + off) + " after " + std::to_string(wait) +
-                  " frames");
-        }
-      }
-    }
+  const size_t all = actions.size();
+  std::string sample;
+  if (kSampled) {
+    const size_t share = std::max<size_t>(1, kSampleBudget / levelsFromEleven().size());
+    const unsigned seed = sampleSeed();
+    actions = sampleOf(std::move(actions), share, seed * 1000u + static_cast<unsigned>(level));
+    sample = " (sample of WICK_SEARCH_SEED=" + std::to_string(seed) + ")";
   }
-  // A bomb at every point of a grid over the field, 0.3 apart; a second, coarser
-  // grid two seconds later.
-  if (tools.timerBombs > 0) {
-    for (int pass = 0; pass < 2; ++pass) {
-      const float step = pass == 0 ? 0.3f : 0.6f;
-      const int wait = pass == 0 ? 0 : 120;
-      for (float y = -2.9f; y <= 4.31f; y += step) {
-        for (float x = -2.6f; x <= 2.61f; x += step) {
-          const Vec2 p{x, y};
-          attempt(
-              [&] {
-                tap("TimerBombButton");
-                tapAt(p);
-              },
-              wait, "a bomb at " + at(p) + " after " + std::to_string(wait) + " frames");
-        }
-      }
-    }
-  }
-  // Seeded random bombs between the grid's points, at random moments in the first
-  // three seconds.
-  if (tools.timerBombs > 0) {
-    std::mt19937 rng(static_cast<unsigned>(2000 + level));
-    std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-2.9f, 4.3f);
-    std::uniform_int_distribution<int> moment(0, 180);
-    for (int i = 0; i < 120; ++i) {
-      const Vec2 p{x(rng), y(rng)};
-      const int wait = moment(rng);
-      attempt(
-          [&] {
-            tap("TimerBombButton");
-            tapAt(p);
-          },
-          wait, "a bomb at " + at(p) + " after " + std::to_string(wait) + " frames");
-    }
-  }
-  // Seeded random straight strokes of every affordable length.
-  if (tools.ink >= 1) {
-    std::mt19937 rng(static_cast<unsigned>(1000 + level));
-    const float reach = std::min(static_cast<float>(tools.ink) / 10.0f, 3.0f);
-    std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-3.0f, 4.3f), turn(0.0f, 6.28318f),
-        length(0.2f, reach);
-    // A third of them start within a unit of the ball, where a short stroke tips it.
-    const Vec2 ball = data->fireBall.at;
-    std::uniform_real_distribution<float> near(-1.0f, 1.0f);
-    for (int i = 0; i < 300; ++i) {
-      Vec2 from{x(rng), y(rng)};
-      if (i % 3 == 0) from = Vec2{ball.x + near(rng), ball.y + near(rng)};
-      const float a = turn(rng), l = length(rng);
-      const Vec2 to = from + Vec2{std::cos(a), std::sin(a)} * l;
-      attempt(
-          [&] {
-            tap("PencilButton");
-            stroke(from, to);
-          },
-          0, "a stroke from " + at(from) + " to " + at(to));
-    }
-  }
-  std::cout << "level " << level << ": tried " << tried << " single actions\n";
+  for (const SingleAction& a : actions)
+    EXPECT_FALSE(clearsWith(level, a)) << "level " << level << ": " << a.what << sample;
+  std::cout << "level " << level << ": tried " << actions.size() << " of " << all
+            << " single actions" << sample << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelsFromEleven, SingleActionSearch,
