@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers the pencil and heap benchmarks share: timing, medians and a box piece.
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -15,6 +17,13 @@ using Clock = std::chrono::steady_clock;
 
 inline double microseconds(Clock::duration d) {
   return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// Time this thread has run, in microseconds (not the slices other processes took).
+inline double threadMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
 }
 
 inline double median(std::vector<double> v) {

@@ -275,11 +275,18 @@ void BM_FiveHundredStrokes(benchmark::State& state) {
     std::uniform_real_distribution<float> y(-2.0f, 4.0f);
     std::uniform_real_distribution<float> dy(-0.3f, 0.3f);
     double worstWhileDrawing = 0.0;
+    // The same frames in the time this thread ran: on a loaded machine the wall clock also
+    // counts the slices other processes took in the middle of a frame.
+    double worstCpuWhileDrawing = 0.0;
+    double lastCpu = 0.0;
     auto timedFrame = [&](const InputState& in) {
+      const double c0 = bench::threadMicroseconds();
       const auto t0 = Clock::now();
       b.engine.runFrame(1.0f / 60.0f, in);
       const double us = microseconds(Clock::now() - t0);
+      lastCpu = bench::threadMicroseconds() - c0;
       worstWhileDrawing = std::max(worstWhileDrawing, us);
+      worstCpuWhileDrawing = std::max(worstCpuWhileDrawing, lastCpu);
       return us;
     };
     // A press that cannot move off its start point leaves nothing: draw until 500 stay.
@@ -303,8 +310,12 @@ void BM_FiveHundredStrokes(benchmark::State& state) {
       for (int i = 0; i < 26; ++i) timedFrame(b.touch(to, false, false, false));
     }
     const double worstDrawing = worstWhileDrawing;
-    std::vector<double> idle;
-    for (int i = 0; i < (heap ? 60 : 300); ++i) idle.push_back(timedFrame(InputState{}));
+    const double worstCpuDrawing = worstCpuWhileDrawing;
+    std::vector<double> idle, idleCpu;
+    for (int i = 0; i < (heap ? 60 : 300); ++i) {
+      idle.push_back(timedFrame(InputState{}));
+      idleCpu.push_back(lastCpu);
+    }
     const Vec2 at{0.0f, 4.5f};
     const double press = timedFrame(b.touch(at, true, true, false));
     const double held = timedFrame(b.touch(at + Vec2{0.2f, 0.0f}, false, true, false));
@@ -328,6 +339,8 @@ void BM_FiveHundredStrokes(benchmark::State& state) {
     state.counters["moving"] = moving;
     state.counters["frozen"] = static_cast<double>(b.engine.physics().frozenCount());
     state.counters["worst_drawing_us"] = worstDrawing;
+    state.counters["worst_drawing_cpu_us"] = worstCpuDrawing;
+    state.counters["idle_median_cpu_us"] = median(idleCpu);
     state.counters["idle_median_us"] = median(idle);
     state.counters["idle_worst_us"] = *std::max_element(idle.begin(), idle.end());
     state.counters["press_us"] = press;
