@@ -420,16 +420,20 @@ struct SingleAction {
 // the sample while it has actions left.
 std::vector<SingleAction> sampleOf(std::vector<SingleAction> actions, size_t count, unsigned seed) {
   if (actions.size() <= count) return actions;
-  std::map<std::string, std::vector<SingleAction>> byKind;
-  for (auto& a : actions) byKind[a.kind].push_back(std::move(a));
+  std::map<std::string, std::vector<size_t>> byKind;
+  for (size_t i = 0; i < actions.size(); ++i) byKind[actions[i].kind].push_back(i);
   std::mt19937 rng(seed);
   for (auto& [kind, list] : byKind) std::shuffle(list.begin(), list.end(), rng);
-  std::vector<SingleAction> taken;
-  for (size_t round = 0; taken.size() < count; ++round) {
+  std::vector<size_t> picked;
+  for (size_t round = 0; picked.size() < count; ++round) {
     for (auto& [kind, list] : byKind) {
-      if (round < list.size() && taken.size() < count) taken.push_back(std::move(list[round]));
+      if (round < list.size() && picked.size() < count) picked.push_back(list[round]);
     }
   }
+  // Played in the order of the whole list, as the normal build plays them.
+  std::sort(picked.begin(), picked.end());
+  std::vector<SingleAction> taken;
+  for (size_t i : picked) taken.push_back(std::move(actions[i]));
   return taken;
 }
 
