@@ -37,11 +37,11 @@ asan-test: deps
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 # Builds the libFuzzer targets with clang and runs each on its seeds in tests/fuzz/corpus
-# for FUZZ_SECONDS; what they find new goes to $(FUZZ_BUILD)/corpus, a crash stops here.
+# for FUZZ_SECONDS, JOBS of them at a time; what they find new goes to $(FUZZ_BUILD)/corpus, a crash stops here.
 fuzz: deps
 	@CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWICK_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target wick_fuzzers
-	@./scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) ./scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	./$(BUILD)/wick_bench
