@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -31,7 +32,7 @@ namespace {
 constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 80;
 // Levels whose solutions' best scores count toward the ranking tree's pace.
-constexpr int kLastPacedLevel = 40;
+constexpr int kLastPacedLevel = 60;
 constexpr int kQuietFrames = 1200;    // 20 s at 60 frames a second
 constexpr int kGraceFrames = 120;     // the candle may light up to 2 s after the last event
 constexpr int kFrameShift = 2;        // a couple of frames early or late
@@ -183,12 +184,18 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, QuietLevelTest,
 struct Pace {
   int lastLevel;
   int64_t atLeast;
-  bool required;  // checked even while solutions are missing (which then fails)
+  int64_t atMost;  // the next prize must still ask for playing better
+  bool required;   // checked even while solutions are missing (which then fails)
 };
 
 TEST(SolutionScores, BestScoreSumsKeepThePace) {
-  // The sums of best scores the ranking tree's prizes ask for, up to the fifth.
-  const Pace paces[] = {{10, 2117, true}, {20, 6085, false}, {kLastPacedLevel, 35797, false}};
+  // The sums of best scores the ranking tree's prizes ask for: the fifth by level 40, the
+  // eighth but not yet the ninth by level 60.
+  constexpr int64_t kAny = INT64_MAX;
+  const Pace paces[] = {{10, 2117, kAny, true},
+                        {20, 6085, kAny, false},
+                        {40, 35797, kAny, false},
+                        {kLastPacedLevel, 118888, 160000, false}};
   std::vector<int64_t> scores(kLastPacedLevel + 1, -1);
   std::ostringstream table;
   for (int level = kFirstLevel; level <= kLastPacedLevel; ++level) {
@@ -222,6 +229,9 @@ TEST(SolutionScores, BestScoreSumsKeepThePace) {
     EXPECT_GE(sum, p.atLeast) << "levels 1-" << p.lastLevel << " sum to " << sum
                               << ", the pace asks for " << p.atLeast
                               << "; scores by level:" << table.str();
+    EXPECT_LE(sum, p.atMost) << "levels 1-" << p.lastLevel << " sum to " << sum
+                             << ", past the next prize's " << p.atMost
+                             << "; scores by level:" << table.str();
   }
 }
 
