@@ -39,4 +39,11 @@ void ContactMemory::forget(const b2Fixture* fixture) {
   }
 }
 
+void ContactMemory::forget(const b2Body& body) {
+  for (auto it = kept_.begin(); it != kept_.end();) {
+    const bool of = it->first.a->GetBody() == &body || it->first.b->GetBody() == &body;
+    it = of ? kept_.erase(it) : std::next(it);
+  }
+}
+
 }  // namespace wick::physics

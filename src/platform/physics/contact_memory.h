@@ -23,6 +23,8 @@ class ContactMemory {
   void restore(b2World& world);
   // The fixture is about to be destroyed.
   void forget(const b2Fixture* fixture);
+  // Every fixture of the body is about to be destroyed or moved away.
+  void forget(const b2Body& body);
   bool empty() const { return kept_.empty(); }
   void clear() { kept_.clear(); }
 

@@ -1004,11 +1004,7 @@ void World::destroyBody(BodyId id) {
     m.freeJoints.push_back(j);
   }
   if (b->freezeJoint != nullptr) m.world->DestroyJoint(b->freezeJoint);
-  if (!m.memory.empty()) {
-    for (const b2Fixture* f = b->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-      m.memory.forget(f);
-    }
-  }
+  if (!m.memory.empty()) m.memory.forget(*b->body);
   for (std::uint32_t c : b->colliders) m.releaseCollider(c);
   m.world->DestroyBody(b->body);
   const std::uint32_t generation = nextGeneration(b->generation);
@@ -1051,11 +1047,7 @@ void World::setTransform(BodyId id, Vec2 position, float angle) {
   if (m.deferIfLocked([this, id, position, angle] { setTransform(id, position, angle); })) return;
   BodySlot* b = m.liveBody(id);
   if (b == nullptr || !isFinite(position) || !std::isfinite(angle)) return;
-  if (!m.memory.empty()) {
-    for (const b2Fixture* f = b->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-      m.memory.forget(f);
-    }
-  }
+  if (!m.memory.empty()) m.memory.forget(*b->body);
   b->body->SetTransform(toB2(clampPosition(position)), angle);
   if (b->freezeX || b->freezeY) m.placeFreezeJoint(*b);
   m.freezer.thawAround(*m.world, *b->body, 0.0f);
