@@ -45,9 +45,10 @@ void GameSystems::onCreate() {
   // earlier level must not. Every object's onCreate runs before any lesson starts.
   s.TutorialOn = false;
   // What the last level's play left in the record must not change this one's: it starts as
-  // in a game just opened, the breaker in hand (a level left from its cleared menu had
-  // none), no press on the field (one from before would let a release break glass) and
-  // the machine off (one left running would run on where the level shows no switch).
+  // in a game just opened, the breaker in hand (a pencil left selected would wake the
+  // drawing tool before its button is tapped, a level left from its cleared menu had no
+  // tool), no press on the field (one from before would let a release break glass) and the
+  // machine off (one left running would run on where the level shows no switch).
   s.currentMenu = _Singleton::MenuSelect::Breaker;
   s.ClickedMenu = false;
   s.canPencil = true;

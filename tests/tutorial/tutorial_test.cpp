@@ -461,9 +461,10 @@ class SingleActionSearch : public GameTest, public ::testing::WithParamInterface
   }
   void tapAt(Vec2 world) { tapWorld(engine, world); }
   void stroke(Vec2 from, Vec2 to) { strokeWorld(engine, from, to); }
+  // Every digit a float needs: an action named by a failure plays again exactly.
   static std::string at(Vec2 p) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f, %.2f", static_cast<double>(p.x),
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g, %.9g", static_cast<double>(p.x),
                   static_cast<double>(p.y));
     return std::string(text);
   }
