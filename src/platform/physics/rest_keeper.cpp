@@ -17,6 +17,7 @@ void RestKeeper::afterStep(b2World& world, float dt,
                            const std::function<bool(const b2Body&)>& mayRest,
                            const std::function<std::uint32_t(const b2Body&)>& slot) {
   awake_.clear();
+  ++step_;
   std::uint32_t slots = 0;
   for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
     if (b->GetType() != b2_dynamicBody || !b->IsAwake() || !b->IsEnabled()) continue;
@@ -31,6 +32,10 @@ void RestKeeper::afterStep(b2World& world, float dt,
     const std::uint32_t i = slot(*b);
     parent_[i] = i;
     Still& s = still_[i];
+    // A body that was asleep last step has just been woken: it starts being still afresh,
+    // or it would be put back to sleep before it could move (a block whose shelf went).
+    if (s.seen + 1 != step_) s = Still{};
+    s.seen = step_;
     const b2Vec2 at = b->GetWorldCenter();
     const float angle = b->GetAngle();
     const b2Vec2 moved = at - s.anchor;

@@ -56,7 +56,9 @@ class RestKeeper {
     float creep = 0;    // how long it has been slower than the creep speed and spin
     b2Vec2 anchor{0, 0};
     float angle = 0;
+    std::uint64_t seen = 0;  // the last step it was awake in
   };
+  std::uint64_t step_ = 0;
   std::vector<Still> still_;                  // per body slot
   std::vector<std::uint32_t> parent_;         // union-find over body slots
   std::vector<std::uint8_t> groupBlocked_;    // a member that must stay awake
