@@ -32,12 +32,18 @@ void RestKeeper::afterStep(b2World& world, float dt,
     const std::uint32_t i = slot(*b);
     parent_[i] = i;
     Still& s = still_[i];
-    // A body that was asleep last step has just been woken: it starts being still afresh,
-    // or it would be put back to sleep before it could move (a block whose shelf went).
-    if (s.seen + 1 != step_) s = Still{};
-    s.seen = step_;
     const b2Vec2 at = b->GetWorldCenter();
     const float angle = b->GetAngle();
+    // A body that was asleep last step has just been woken: it is watched from where it
+    // woke for kTimeToRecheck before it may sleep again, or it would be put straight back
+    // to sleep before it could move (a block whose shelf went).
+    if (s.seen + 1 != step_) {
+      s = Still{};
+      s.seconds = kTimeToRest - kTimeToRecheck;
+      s.anchor = at;
+      s.angle = angle;
+    }
+    s.seen = step_;
     const b2Vec2 moved = at - s.anchor;
     if (s.seconds > 0 && moved.LengthSquared() <= kStillDrift * kStillDrift &&
         std::fabs(angle - s.angle) <= kStillTurn) {
