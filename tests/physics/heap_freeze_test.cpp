@@ -21,6 +21,7 @@ constexpr float kPlankHalfThickness = 0.075f;
 // A floor (or a shelf) and walls at x ±2.9.
 struct Box {
   BodyId floor;
+  ColliderId floorPiece;
   BodyId walls;
 };
 
@@ -31,7 +32,7 @@ Box walledBox(World& world, float floorY = 0.0f) {
   box.floor = world.createBody(def);
   ColliderDef c;
   c.material.friction = 0.6f;
-  world.addBox(box.floor, {0, floorY - 0.5f}, {2.7f, 0.5f}, 0, c);
+  box.floorPiece = world.addBox(box.floor, {0, floorY - 0.5f}, {2.7f, 0.5f}, 0, c);
   box.walls = world.createBody(def);
   world.addBox(box.walls, {-2.9f, floorY + 4}, {0.2f, 5}, 0, c);
   world.addBox(box.walls, {2.9f, floorY + 4}, {0.2f, 5}, 0, c);
@@ -163,6 +164,40 @@ TEST(HeapFreeze, AFrozenBodyThawsWhenAnythingCouldMoveIt) {
       {"the shelf under the heap taken away",
        [](World& w, const Box& box, const std::vector<BodyId>& heap) {
          w.destroyBody(box.floor);
+         return heap;
+       },
+       1.0f},
+      {"the shelf's piece removed",
+       [](World& w, const Box& box, const std::vector<BodyId>& heap) {
+         w.removeCollider(box.floorPiece);
+         return heap;
+       },
+       1.0f},
+      {"the shelf's piece disabled",
+       [](World& w, const Box& box, const std::vector<BodyId>& heap) {
+         w.setColliderEnabled(box.floorPiece, false);
+         return heap;
+       },
+       1.0f},
+      {"the shelf's piece made a trigger",
+       [](World& w, const Box& box, const std::vector<BodyId>& heap) {
+         w.setTrigger(box.floorPiece, true);
+         return heap;
+       },
+       1.0f},
+      {"the shelf's piece shrunk to a ledge at the side",
+       [](World& w, const Box& box, const std::vector<BodyId>& heap) {
+         w.setBox(box.floorPiece, {-2.6f, -0.5f}, {0.1f, 0.5f}, 0);
+         std::vector<BodyId> above;
+         for (BodyId b : heap) {
+           if (w.position(b).x > -1.5f) above.push_back(b);
+         }
+         return above;
+       },
+       1.0f},
+      {"the shelf disabled",
+       [](World& w, const Box& box, const std::vector<BodyId>& heap) {
+         w.setEnabled(box.floor, false);
          return heap;
        },
        1.0f},

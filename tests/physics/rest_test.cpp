@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/physics/stroke_pieces.h"
@@ -105,6 +106,74 @@ TEST(Rest, AHeapOfDroppedStrokesComesToRest) {
   }
   EXPECT_TRUE(woke) << "a plank landed on the heap without waking it";
   EXPECT_TRUE(world.alive(dropped));
+}
+
+// A block asleep on a shelf falls the moment the shelf goes, however it goes: nothing
+// else would ever wake it, and it must not be put straight back to sleep for having been
+// still before.
+TEST(Rest, ASleepingBodyFallsWhenWhatItRestsOnGoes) {
+  struct Shelf {
+    BodyId body;
+    ColliderId top;
+    BodyId block;  // a plank between shelf and block, or the block itself
+  };
+  struct Case {
+    const char* what;
+    bool onAPlank;  // the block lies on a sleeping plank that lies on the shelf
+    std::function<void(World&, const Shelf&)> remove;
+    float below;  // where the block must have fallen to: the floor, or the shelf
+  };
+  const Case cases[] = {
+      {"the shelf destroyed", false, [](World& w, const Shelf& s) { w.destroyBody(s.body); }, 1.0f},
+      {"the shelf's collider removed", false,
+       [](World& w, const Shelf& s) { w.removeCollider(s.top); }, 1.0f},
+      {"the shelf's collider disabled", false,
+       [](World& w, const Shelf& s) { w.setColliderEnabled(s.top, false); }, 1.0f},
+      {"the shelf's collider made a trigger", false,
+       [](World& w, const Shelf& s) { w.setTrigger(s.top, true); }, 1.0f},
+      {"the shelf's collider moved to a layer the block passes through", false,
+       [](World& w, const Shelf& s) {
+         w.setLayerCollision(0, 5, false);
+         w.setLayer(s.top, 5);
+       },
+       1.0f},
+      {"the shelf's collider shrunk to a ledge beside it", false,
+       [](World& w, const Shelf& s) {
+         w.setBox(s.top, {1.5f, 0}, {0.1f, 0.05f}, 0);
+       },
+       1.0f},
+      {"the shelf disabled", false, [](World& w, const Shelf& s) { w.setEnabled(s.body, false); },
+       1.0f},
+      {"the plank under it destroyed", true,
+       [](World& w, const Shelf& s) { w.destroyBody(s.block); }, 2.2f},
+  };
+  for (const Case& k : cases) {
+    World world;
+    floorOf(world);
+    BodyDef shelfDef;
+    shelfDef.type = BodyType::Static;
+    shelfDef.position = {0, 2};
+    Shelf shelf;
+    shelf.body = world.createBody(shelfDef);
+    shelf.top = world.addBox(shelf.body, {0, 0}, {0.5f, 0.05f}, 0, {});
+    float y = 2.13f;
+    std::vector<BodyId> resting;
+    if (k.onAPlank) {
+      shelf.block = plank(world, {0, y}, 0.0f);
+      resting.push_back(shelf.block);
+      y += 0.155f;
+    }
+    const BodyId block = plank(world, {0, y}, 0.0f);
+    resting.push_back(block);
+    if (!k.onAPlank) shelf.block = block;
+    ASSERT_GT(stepsUntilAsleep(world, resting, 600), 0) << k.what << ": the block never rested";
+    // Long asleep: a second later nothing of its rest is fresh.
+    for (int i = 0; i < 50; ++i) world.step(kFixedStep);
+    ASSERT_FALSE(world.awake(block)) << k.what;
+    k.remove(world, shelf);
+    for (int i = 0; i < 60; ++i) world.step(kFixedStep);
+    EXPECT_LT(world.position(block).y, k.below) << k.what << ": the block stayed in the air";
+  }
 }
 
 TEST(Rest, WhatMovesOrIsKeptAwakeIsNeverStopped) {

@@ -164,22 +164,27 @@ void HeapFreezer::thawAround(b2World& world, const b2Body& body, float margin) {
   runThaws();
 }
 
-void HeapFreezer::forget(std::uint32_t slot) {
-  if (slot >= entries_.size()) return;
+void HeapFreezer::loosen(std::uint32_t slot) {
   if (frozen(slot)) {
     thaw(slot);
-  } else if (frozenCount_ > 0) {
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-      if (!entries_[i].frozen) continue;
-      for (const Support& s : entries_[i].supports) {
-        if (s.slot == slot) {
-          thawQueue_.push_back(i);
-          break;
-        }
+    return;
+  }
+  if (frozenCount_ == 0) return;
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    if (!entries_[i].frozen) continue;
+    for (const Support& s : entries_[i].supports) {
+      if (s.slot == slot) {
+        thawQueue_.push_back(i);
+        break;
       }
     }
-    runThaws();
   }
+  runThaws();
+}
+
+void HeapFreezer::forget(std::uint32_t slot) {
+  if (slot >= entries_.size()) return;
+  loosen(slot);
   entries_[slot] = Entry{};
 }
 

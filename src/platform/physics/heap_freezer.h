@@ -77,6 +77,9 @@ class HeapFreezer {
   void thaw(std::uint32_t slot);
   // Thaws every frozen body whose fixtures' boxes overlap this body's (teleported or moving).
   void thawAround(b2World& world, const b2Body& body, float margin);
+  // The body in this slot is about to lose or change a shape, or stop colliding with some of
+  // what it touches: it thaws if frozen, and so does everything frozen resting on it.
+  void loosen(std::uint32_t slot);
   // The body in this slot is about to be destroyed: what rests on it thaws.
   void forget(std::uint32_t slot);
   // Thaws everything (gravity or collision rules changed).

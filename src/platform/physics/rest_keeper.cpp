@@ -17,6 +17,7 @@ void RestKeeper::afterStep(b2World& world, float dt,
                            const std::function<bool(const b2Body&)>& mayRest,
                            const std::function<std::uint32_t(const b2Body&)>& slot) {
   awake_.clear();
+  ++step_;
   std::uint32_t slots = 0;
   for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
     if (b->GetType() != b2_dynamicBody || !b->IsAwake() || !b->IsEnabled()) continue;
@@ -33,6 +34,16 @@ void RestKeeper::afterStep(b2World& world, float dt,
     Still& s = still_[i];
     const b2Vec2 at = b->GetWorldCenter();
     const float angle = b->GetAngle();
+    // A body that was asleep last step has just been woken: it is watched from where it
+    // woke for kTimeToRecheck before it may sleep again, or it would be put straight back
+    // to sleep before it could move (a block whose shelf went).
+    if (s.seen + 1 != step_) {
+      s = Still{};
+      s.seconds = kTimeToRest - kTimeToRecheck;
+      s.anchor = at;
+      s.angle = angle;
+    }
+    s.seen = step_;
     const b2Vec2 moved = at - s.anchor;
     if (s.seconds > 0 && moved.LengthSquared() <= kStillDrift * kStillDrift &&
         std::fabs(angle - s.angle) <= kStillTurn) {

@@ -21,6 +21,11 @@ class RestKeeper {
   static constexpr float kStillDrift = 0.01f;
   static constexpr float kStillTurn = 2.0f / 180.0f * 3.14159265f;
   static constexpr float kTimeToRest = 0.5f;
+  // A body just woken (by a touch, or because what it lay on went) may sleep again once it
+  // has stayed that still for kTimeToRecheck: long enough for a falling or sliding body to
+  // drift past kStillDrift, short enough that a heap whose members wake each other often
+  // does not stay awake for it.
+  static constexpr float kTimeToRecheck = 0.2f;
   // A body slower than this counts as still too, once it has been so for kTimeToSettle: a
   // heap that only creeps (a few pixels a second) is as good as at rest.
   static constexpr float kStillSpeed = 0.05f;
@@ -56,7 +61,9 @@ class RestKeeper {
     float creep = 0;    // how long it has been slower than the creep speed and spin
     b2Vec2 anchor{0, 0};
     float angle = 0;
+    std::uint64_t seen = 0;  // the last step it was awake in
   };
+  std::uint64_t step_ = 0;
   std::vector<Still> still_;                  // per body slot
   std::vector<std::uint32_t> parent_;         // union-find over body slots
   std::vector<std::uint8_t> groupBlocked_;    // a member that must stay awake

@@ -449,6 +449,13 @@ struct World::Impl {
     if (c != nullptr) freezer.thaw(c->body);
     return c;
   }
+  // The slot of a collider about to change shape, go, or stop colliding with some of what it
+  // touches: what rests frozen on its body thaws too, or a heap would hang on nothing.
+  ColliderSlot* loosenedCollider(ColliderId id) {
+    ColliderSlot* c = colliderSlot(id);
+    if (c != nullptr) freezer.loosen(c->body);
+    return c;
+  }
 
   JointSlot* jointSlot(JointId id) {
     if (id.index >= joints.size()) return nullptr;
@@ -1279,7 +1286,7 @@ void World::setPolygonPath(ColliderId id, std::span<const Vec2> path) {
       })) {
     return;
   }
-  ColliderSlot* c = m.liveCollider(id);
+  ColliderSlot* c = m.loosenedCollider(id);
   if (c == nullptr) return;
   m.setPolygonShape(*c, id.index, path);
   m.massChanged(m.bodies[c->body]);
@@ -1288,7 +1295,7 @@ void World::setPolygonPath(ColliderId id, std::span<const Vec2> path) {
 void World::compactStroke(ColliderId id) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id] { compactStroke(id); })) return;
-  ColliderSlot* c = m.liveCollider(id);
+  ColliderSlot* c = m.loosenedCollider(id);
   if (c == nullptr || c->kind != ShapeKind::Polygon || !c->strokeForm) return;
   // The settled pieces stay; the rest of the outline is cut the same way.
   std::vector<ConvexPiece> pieces;
@@ -1315,7 +1322,7 @@ void World::setEdgeChain(ColliderId id, std::span<const Vec2> points) {
       })) {
     return;
   }
-  ColliderSlot* c = m.liveCollider(id);
+  ColliderSlot* c = m.loosenedCollider(id);
   if (c == nullptr) return;
   m.setChainShape(*c, id.index, points);
   m.massChanged(m.bodies[c->body]);
@@ -1324,7 +1331,7 @@ void World::setEdgeChain(ColliderId id, std::span<const Vec2> points) {
 void World::setCircle(ColliderId id, Vec2 center, float radius) {
   Impl& m = *impl_;
   if (m.deferIfLocked([=, this] { setCircle(id, center, radius); })) return;
-  ColliderSlot* c = m.liveCollider(id);
+  ColliderSlot* c = m.loosenedCollider(id);
   if (c == nullptr) return;
   m.setCircleShape(*c, id.index, center, radius);
   m.massChanged(m.bodies[c->body]);
@@ -1333,7 +1340,7 @@ void World::setCircle(ColliderId id, Vec2 center, float radius) {
 void World::setBox(ColliderId id, Vec2 center, Vec2 halfSize, float angle) {
   Impl& m = *impl_;
   if (m.deferIfLocked([=, this] { setBox(id, center, halfSize, angle); })) return;
-  ColliderSlot* c = m.liveCollider(id);
+  ColliderSlot* c = m.loosenedCollider(id);
   if (c == nullptr) return;
   m.setBoxShape(*c, id.index, center, halfSize, angle);
   m.massChanged(m.bodies[c->body]);
@@ -1342,7 +1349,7 @@ void World::setBox(ColliderId id, Vec2 center, Vec2 halfSize, float angle) {
 void World::removeCollider(ColliderId id) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id] { removeCollider(id); })) return;
-  ColliderSlot* c = m.liveCollider(id);
+  ColliderSlot* c = m.loosenedCollider(id);
   if (c == nullptr) return;
   BodySlot& b = m.bodies[c->body];
   m.clearParts(*c);
@@ -1354,18 +1361,26 @@ void World::removeCollider(ColliderId id) {
 void World::setTrigger(ColliderId id, bool trigger) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, trigger] { setTrigger(id, trigger); })) return;
-  ColliderSlot* c = m.liveCollider(id);
+  ColliderSlot* c = m.loosenedCollider(id);
   if (c == nullptr || c->def.trigger == trigger) return;
   c->def.trigger = trigger;
   for (Part& p : c->parts) {
     if (p.fixture != nullptr) p.fixture->SetSensor(trigger);
+  }
+  // The library leaves what sleeps on a piece turned trigger asleep on nothing: wake it.
+  if (!trigger) return;
+  for (b2ContactEdge* e = m.bodies[c->body].body->GetContactList(); e != nullptr; e = e->next) {
+    const b2Fixture* a = e->contact->GetFixtureA();
+    const b2Fixture* b = e->contact->GetFixtureB();
+    const b2Fixture* mine = a->GetBody() == e->other ? b : a;
+    if (e->contact->IsTouching() && colliderIndex(mine) == id.index) e->other->SetAwake(true);
   }
 }
 
 void World::setLayer(ColliderId id, int layer) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, layer] { setLayer(id, layer); })) return;
-  ColliderSlot* c = m.liveCollider(id);
+  ColliderSlot* c = m.loosenedCollider(id);
   if (c == nullptr || layer < 0 || layer >= kLayerCount || c->def.layer == layer) return;
   c->def.layer = layer;
   m.refilter(*c);
@@ -1405,7 +1420,7 @@ void World::setDensity(ColliderId id, float density) {
 void World::setColliderEnabled(ColliderId id, bool on) {
   Impl& m = *impl_;
   if (m.deferIfLocked([this, id, on] { setColliderEnabled(id, on); })) return;
-  ColliderSlot* c = m.liveCollider(id);
+  ColliderSlot* c = m.loosenedCollider(id);
   if (c == nullptr || c->enabled == on) return;
   c->enabled = on;
   m.refilter(*c);
