@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "level/level_catalog.h"
+#include "level/moments.h"
 #include "platform/services/ads.h"
 #include "platform/ui/widgets.h"
 #include "state/saved_progress.h"
@@ -43,6 +44,20 @@ void GameSystems::onCreate() {
   // Only a lesson of this level may hold the tools back; one left mid-stage in an
   // earlier level must not. Every object's onCreate runs before any lesson starts.
   s.TutorialOn = false;
+  // What the last level's play left in the record must not change this one's: it starts as
+  // in a game just opened, the breaker in hand (a pencil left selected would wake the
+  // drawing tool before its button is tapped, a level left from its cleared menu had no
+  // tool), no press on the field (one from before would let a release break glass) and the
+  // machine off (one left running would run on where the level shows no switch).
+  s.currentMenu = _Singleton::MenuSelect::Breaker;
+  s.ClickedMenu = false;
+  s.canPencil = true;
+  s.onGameClicked = false;
+  s.EngineSwitch = false;
+  s.DrawOn = false;
+  for (int i = 0; i < 3; ++i) setFlagAt(s.Draworders, i, false);
+  // The effects look the same on every try of a level too.
+  effectRandom() = EffectRandom{};
 }
 
 void GameSystems::onStart() {

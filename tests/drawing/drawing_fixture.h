@@ -57,7 +57,6 @@ class DrawingTest : public ::testing::Test, public GameSetup {
              const std::function<void(DrawingManager&)>& tweak = {}) {
     _Singleton& r = record();
     r.currentLevel = level;
-    r.currentMenu = _Singleton::MenuSelect::Pencil;
     r.PencilRemnants = ink;
     r.canPencil = true;
     r.TutorialOn = false;
@@ -67,6 +66,8 @@ class DrawingTest : public ::testing::Test, public GameSetup {
     r.GameCleared = false;
     tweak_ = tweak;
     engine.loadSceneNow("PencilTest");
+    // A level starts with the breaker in hand: the pencil is picked once it is loaded.
+    r.currentMenu = _Singleton::MenuSelect::Pencil;
     idle(3);
     tool = engine.find("DrawingManager")->getComponent<DrawingManager>();
     pointer = engine.find("MousePointer");

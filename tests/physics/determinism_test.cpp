@@ -108,5 +108,52 @@ TEST(Determinism, TwoWorldsRunTwoThousandStepsBitForBitAlike) {
   EXPECT_GT(events, 0u);
 }
 
+// A world that has played other bodies and lost them all, started afresh, plays a scene bit
+// for bit as a new world does: nothing of the library's broad phase and contact order, of
+// the slots handed out or of the resting memories is left. Its layer matrix stays, and the
+// ids from before stay stale.
+TEST(Determinism, AWorldStartedAfreshPlaysAsANewOne) {
+  World fresh;
+  World used;
+  for (World* w : {&fresh, &used}) w->setLayerCollision(2, 3, false);
+  test::Lcg rng(3);
+  BodyDef staticDef;
+  staticDef.type = BodyType::Static;
+  std::vector<BodyId> before{used.createBody(staticDef)};
+  used.addBox(before.front(), {0, -1}, {20, 1}, 0, {});
+  auto drop = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      BodyDef def;
+      def.position = {rng.uniform(-6, 6), rng.uniform(1, 12)};
+      before.push_back(used.createBody(def));
+      used.addCircle(before.back(), {0, 0}, rng.uniform(0.1f, 0.5f), {});
+    }
+  };
+  drop(30);
+  for (int i = 0; i < 200; ++i) used.step(kFixedStep);
+  for (size_t i = 1; i < before.size(); i += 2) used.destroyBody(before[i]);
+  drop(10);
+  for (int i = 0; i < 100; ++i) used.step(kFixedStep);
+  for (size_t i = 1; i < before.size(); ++i) used.destroyBody(before[i]);
+  EXPECT_FALSE(used.startAfresh()) << "a body still lives";
+  used.destroyBody(before.front());
+  ASSERT_TRUE(used.startAfresh());
+
+  const Scene sf = buildScene(fresh);
+  const Scene su = buildScene(used);
+  for (BodyId id : before) EXPECT_FALSE(used.alive(id));
+  EXPECT_FALSE(used.layersCollide(2, 3));
+  ASSERT_EQ(used.stateHash(), fresh.stateHash());
+  for (int i = 0; i < 1000; ++i) {
+    const Vec2 target{3 * std::sin(0.01f * i), 10 + std::cos(0.013f * i)};
+    fresh.setTarget(sf.pointer, target);
+    used.setTarget(su.pointer, target);
+    fresh.step(kFixedStep);
+    used.step(kFixedStep);
+    ASSERT_EQ(used.stateHash(), fresh.stateHash()) << "step " << i;
+    ASSERT_EQ(used.triggerEvents().size(), fresh.triggerEvents().size()) << "step " << i;
+  }
+}
+
 }  // namespace
 }  // namespace wick::physics

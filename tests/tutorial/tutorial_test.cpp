@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "level/drawing_tool.h"
 #include "level/level_catalog.h"
 #include "level/level_loader.h"
+#include "platform/engine/physics_components.h"
 #include "platform/services/localization.h"
 #include "platform/ui/widgets.h"
 #include "support/level_files.h"
@@ -457,25 +459,12 @@ class SingleActionSearch : public GameTest, public ::testing::WithParamInterface
   bool clearsWith(int level, const SingleAction& a) {
     return clearsWith(level, a.act, a.wait, a.tail);
   }
-  void touch(Vec2 world, bool began, bool ended) {
-    InputState in;
-    in.touch = {began, true, ended, engine.camera().worldToScreen(world)};
-    engine.runFrame(1.0f / 60.0f, in);
-  }
-  void tapAt(Vec2 world) {
-    touch(world, true, false);
-    touch(world, false, true);
-  }
-  void stroke(Vec2 from, Vec2 to) {
-    touch(from, true, false);
-    for (int i = 1; i <= 12; ++i)
-      touch(from + (to - from) * (static_cast<float>(i) / 12.0f), false, false);
-    for (int i = 0; i < 6; ++i) touch(to, false, false);
-    touch(to, false, true);
-  }
+  void tapAt(Vec2 world) { tapWorld(engine, world); }
+  void stroke(Vec2 from, Vec2 to) { strokeWorld(engine, from, to); }
+  // Every digit a float needs: an action named by a failure plays again exactly.
   static std::string at(Vec2 p) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f, %.2f", static_cast<double>(p.x),
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g, %.9g", static_cast<double>(p.x),
                   static_cast<double>(p.y));
     return std::string(text);
   }
@@ -663,6 +652,115 @@ TEST(SingleActionSample, TakesSomeOfEveryKindAndTurnsWithTheSeed) {
   EXPECT_EQ(names(sampleOf(all, 20, 7)), first);
   EXPECT_NE(names(sampleOf(all, 20, 8)), first);
   EXPECT_EQ(sampleOf(all, 2000, 7).size(), all.size());
+}
+
+// ---- A level loaded again plays as a fresh one ----
+
+// Where every body of the level ended up, and the frame after the action when the candle
+// caught (-1: it did not).
+struct AttemptOutcome {
+  std::vector<std::tuple<std::string, float, float, float>> bodies;
+  int clearedAt = -1;
+  friend bool operator==(const AttemptOutcome&, const AttemptOutcome&) = default;
+};
+
+// An attempt as the search makes one: the level loaded on a save where its lesson is
+// done, `wait` frames of nothing, the action, then six seconds.
+struct Attempt {
+  const char* what;
+  int level;
+  int wait;
+  std::function<void(GameSetup&)> act;
+};
+
+AttemptOutcome play(GameSetup& game, const Attempt& a) {
+  game.record().TutorialOnce = {true, true, true};
+  game.record().GameCleared = false;
+  game.record().currentLevel = a.level;
+  game.engine.loadSceneNow(kLevelScene);
+  game.frames(4 + a.wait);
+  a.act(game);
+  AttemptOutcome out;
+  for (int f = 0; f < 360; ++f) {
+    game.frames(1);
+    if (out.clearedAt < 0 && game.record().GameCleared) out.clearedAt = f;
+  }
+  game.engine.forEachObject([&](const GameObject& o) {
+    if (!o.activeInHierarchy() || !o.getComponent<RigidBody>()) return;
+    out.bodies.emplace_back(o.name, o.position().x, o.position().y, o.rotation());
+  });
+  return out;
+}
+
+// The first thing in which two outcomes differ.
+std::string firstDifference(const AttemptOutcome& a, const AttemptOutcome& b) {
+  if (a.clearedAt != b.clearedAt)
+    return "cleared at " + std::to_string(a.clearedAt) + ", not " + std::to_string(b.clearedAt);
+  if (a.bodies.size() != b.bodies.size())
+    return std::to_string(a.bodies.size()) + " bodies, not " + std::to_string(b.bodies.size());
+  for (size_t i = 0; i < a.bodies.size(); ++i) {
+    if (a.bodies[i] == b.bodies[i]) continue;
+    const auto& [name, x, y, turn] = a.bodies[i];
+    const auto& [name0, x0, y0, turn0] = b.bodies[i];
+    char text[200];
+    std::snprintf(text, sizeof text, "%s at (%.9g, %.9g) turned %.9g, not %s at (%.9g, %.9g) %.9g",
+                  name.c_str(), static_cast<double>(x), static_cast<double>(y),
+                  static_cast<double>(turn), name0.c_str(), static_cast<double>(x0),
+                  static_cast<double>(y0), static_cast<double>(turn0));
+    return text;
+  }
+  return "nothing";
+}
+
+// The same attempt played in a game just opened and in one that has played other levels
+// and other attempts (the search's order, then the other way round) ends the same, bit
+// for bit: glass breaks the same way, the fixed steps fall on the same frames, the physics
+// world keeps nothing of the levels before it, and the record starts each level alike.
+TEST(LevelReload, AnAttemptPlaysAfterOthersExactlyAsInAFreshGame) {
+  auto breakFirstPane = [](GameSetup& g) {
+    const auto panes = g.engine.findAllWithTag("Glass");
+    ASSERT_FALSE(panes.empty());
+    g.tap("BreakerButton");
+    tapWorld(g.engine, panes.front()->position() + Vec2{-0.3f, 0.0f});
+  };
+  const Attempt attempts[] = {
+      {"level 16: its pane broken beside the middle after 59 frames", 16, 59, breakFirstPane},
+      {"level 50: a stroke under the shuttle", 50, 0,
+       [](GameSetup& g) {
+         g.tap("PencilButton");
+         strokeWorld(g.engine, {0.09f, -1.98f}, {-1.44f, -2.03f});
+       }},
+      {"level 45: the engine switch", 45, 0, [](GameSetup& g) { g.tap("EngineSwitch"); }},
+      {"level 11: a bomb beside the ball, then the shelf broken", 11, 0,
+       [&](GameSetup& g) {
+         g.tap("TimerBombButton");
+         tapWorld(g.engine, {0.9f, 0.9f});
+         g.frames(100);
+         breakFirstPane(g);
+       }},
+      {"level 12: a slide drawn, then the pane broken", 12, 30,
+       [&](GameSetup& g) {
+         g.tap("PencilButton");
+         strokeWorld(g.engine, {-1.2f, 2.2f}, {0.8f, 1.6f});
+         g.frames(20);
+         breakFirstPane(g);
+       }},
+  };
+  std::vector<AttemptOutcome> fresh;
+  for (const Attempt& a : attempts) {
+    GameSetup game;
+    fresh.push_back(play(game, a));
+    ASSERT_FALSE(fresh.back().bodies.empty()) << a.what;
+  }
+  GameSetup game;
+  const size_t n = std::size(attempts);
+  for (size_t k = 0; k < 2 * n; ++k) {
+    const size_t i = k < n ? k : 2 * n - 1 - k;
+    const AttemptOutcome again = play(game, attempts[i]);
+    EXPECT_TRUE(again == fresh[i])
+        << attempts[i].what << ", attempt " << k + 1
+        << " of one game: " << firstDifference(again, fresh[i]) << " as in a fresh game";
+  }
 }
 
 // Levels still being built whose shortcut the search has found, with the action that

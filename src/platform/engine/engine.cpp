@@ -478,6 +478,13 @@ void Engine::loadSceneNow(const std::string& name) {
     return;
   }
   unloadScene();
+  // A scene starts as it would in a new engine, so that one loaded again plays exactly as
+  // it did the first time: the random numbers from the seed, the fixed steps in step with
+  // its first frame, and the physics world made anew (unless a persistent object still
+  // holds a body in it).
+  random_.seed(options_.seed);
+  accumulator_ = 0.0;
+  physics().startAfresh();
   activeScene_ = name;
   buildScene(*info);
 }

@@ -182,7 +182,9 @@ class Engine {
 
   // ---- Scenes ----
   void registerScene(const std::string& name, int buildIndex, std::function<void(Engine&)> build);
-  // Requests a load; it takes effect at the end of the running frame.
+  // Requests a load; it takes effect at the end of the running frame. Every load starts the
+  // scene as a new engine would: random numbers from the seed, the fixed steps from a
+  // whole frame, a physics world made anew when no persistent object holds a body.
   void loadScene(const std::string& name);
   void loadScene(int buildIndex);
   // Loads at once (start-up and tests only, never from a behaviour).

@@ -364,6 +364,9 @@ struct World::Impl {
   std::vector<std::uint32_t> freeJoints;
   std::array<std::uint32_t, kLayerCount> layerMatrix{};
   std::uint64_t nextSerial = 1;
+  // Generation of slots made from now on: a world started afresh begins above every
+  // generation it handed out before, so that no id from before names a new slot.
+  std::uint32_t firstGeneration = 1;
   std::size_t liveBodies = 0;
   std::vector<std::function<void()>> pending;
   std::vector<Overlap> overlaps;  // sorted by overlapLess
@@ -563,7 +566,7 @@ struct World::Impl {
       freeColliders.pop_back();
     } else {
       index = static_cast<std::uint32_t>(colliders.size());
-      colliders.emplace_back();
+      colliders.emplace_back().generation = firstGeneration;
     }
     ColliderSlot& c = colliders[index];
     const std::uint32_t generation = c.generation;
@@ -965,6 +968,21 @@ World::World(Vec2 gravity)
 
 World::~World() = default;
 
+bool World::startAfresh() {
+  Impl& m = *impl_;
+  if (m.world->IsLocked() || m.liveBodies > 0) return false;
+  // Past the highest generation of any slot (whose ids may still be held somewhere).
+  std::uint32_t highest = m.firstGeneration;
+  for (const BodySlot& b : m.bodies) highest = std::max(highest, b.generation);
+  for (const ColliderSlot& c : m.colliders) highest = std::max(highest, c.generation);
+  for (const JointSlot& j : m.joints) highest = std::max(highest, j.generation);
+  auto fresh = std::make_unique<Impl>(fromB2(m.world->GetGravity()));
+  fresh->layerMatrix = m.layerMatrix;
+  fresh->firstGeneration = nextGeneration(highest);
+  impl_ = std::move(fresh);
+  return true;
+}
+
 BodyId World::createBody(const BodyDef& def) {
   Impl& m = *impl_;
   if (m.world->IsLocked()) return {};
@@ -974,7 +992,7 @@ BodyId World::createBody(const BodyDef& def) {
     m.freeBodies.pop_back();
   } else {
     index = static_cast<std::uint32_t>(m.bodies.size());
-    m.bodies.emplace_back();
+    m.bodies.emplace_back().generation = m.firstGeneration;
   }
   b2BodyDef bd;
   bd.type = toB2(def.type);
@@ -1475,7 +1493,7 @@ JointId World::createTargetJoint(BodyId id, Vec2 worldTarget, float frequencyHz,
     m.freeJoints.pop_back();
   } else {
     index = static_cast<std::uint32_t>(m.joints.size());
-    m.joints.emplace_back();
+    m.joints.emplace_back().generation = m.firstGeneration;
   }
   JointSlot& j = m.joints[index];
   j.alive = true;
@@ -1614,7 +1632,6 @@ std::uint64_t World::stateHash() const {
     const b2Vec2 p = b.body->GetPosition();
     const b2Vec2 v = b.body->GetLinearVelocity();
     mix(i);
-    mix(b.generation);
     for (float f : {p.x, p.y, b.body->GetAngle(), v.x, v.y, b.body->GetAngularVelocity()}) {
       mix(std::bit_cast<std::uint32_t>(f));
     }

@@ -101,6 +101,12 @@ class World {
   // An empty world with the given gravity (clamped to 1000 units/s^2).
   explicit World(Vec2 gravity = {0, -9.81f});
   ~World();
+  // Once the last body is gone, makes the world anew as a new world with the same gravity
+  // and layer matrix starts: the physics library's own world (its broad phase and contact
+  // order), the slots handed out from the first again, no resting, freezing or contact memory.
+  // What is built next then plays bit for bit as in a new world, whatever came before. Ids
+  // from before stay stale. Does nothing and returns false while a body lives or inside a step.
+  bool startAfresh();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -272,7 +278,8 @@ class World {
   // sees every collider it overlaps, whatever the body types (the physics library itself only
   // pairs bodies where one is dynamic; the rest are tested here).
   const std::vector<TriggerEvent>& triggerEvents() const;
-  // Hash of every body's position, angle and velocities (bit patterns), for determinism checks.
+  // Hash of every body's slot, position, angle and velocities (bit patterns), for determinism
+  // checks.
   std::uint64_t stateHash() const;
   // Changes gravity (clamped like the constructor's).
   void setGravity(Vec2 gravity);
