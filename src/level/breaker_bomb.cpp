@@ -17,6 +17,13 @@ namespace {
 
 constexpr const char* kPoolName = "GamePool";
 constexpr const char* kLevelSceneName = "Level";
+// A bomb reaching less than this into a body only touches it.
+constexpr float kBombTouchDepth = 0.02f;
+// A body slower than this where the bomb would sit is at rest: a bomb may be dropped into
+// it (into a slot, onto a pile, against a held pane) and settles there. Dropped into a
+// moving body, the bomb and the body would be thrown apart by the overlap alone, so that
+// drop is refused like a drop onto a piece.
+constexpr float kBombMovingSpeed = 0.05f;
 
 // The bomb of the level being played; a level without a file gets the plain bomb.
 BombSection bombOfLevel() {
@@ -110,11 +117,35 @@ void ClickToExplode::breakGlass() {
 
 void ClickToExplode::dropBomb() {
   if (engine().physicsBridge().colliderAt(explosionPosition)) return;
+  if (bombWouldHitMovingBody()) return;
   _Singleton& s = _Singleton::Instance();
   if (s.ClickedMenu) return;
   s.TimerBombRemnants -= 1;
   if (ObjectPool* pool = ObjectPool::find(engine(), kPoolName))
     pool->take("TimerBomb", explosionPosition, 0.0f);
+}
+
+bool ClickToExplode::bombWouldHitMovingBody() const {
+  ObjectPool* pool = ObjectPool::find(engine(), kPoolName);
+  const GameObject* bomb = pool ? pool->templateOf("TimerBomb") : nullptr;
+  const CircleCollider* shape = bomb ? bomb->getComponent<CircleCollider>() : nullptr;
+  if (!shape) return false;
+  const Vec2 scale = bomb->worldScale();
+  const float radius = shape->radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+  const Vec2 at = explosionPosition + Vec2{shape->offset.x * scale.x, shape->offset.y * scale.y};
+  for (auto [collider, depth] :
+       engine().physicsBridge().collidersOverlapping(at, radius, bomb->layer())) {
+    if (depth <= kBombTouchDepth) break;  // deepest first: the rest only touch
+    const RigidBody* rb = collider->attachedBody();
+    if (!rb || rb->bodyType() == BodyType::Static || !rb->hasBody()) continue;
+    // The speed of the body's material where the bomb would sit.
+    const GameObject& o = rb->gameObject();
+    const Vec2 com = o.position() + rotate(rb->centerOfMass(), o.rotation());
+    const Vec2 r = at - com;
+    const Vec2 v = rb->velocity() + Vec2{-r.y, r.x} * rb->angularVelocity();
+    if (v.length() > kBombMovingSpeed) return true;
+  }
+  return false;
 }
 
 void ClickToExplode::OnEndSplit(const std::vector<GameObject*>& pieces) {

@@ -37,6 +37,8 @@ class ClickToExplode : public Behaviour {
   void release();
   void breakGlass();
   void dropBomb();
+  // A bomb dropped at the release point would overlap a body that is moving there.
+  bool bombWouldHitMovingBody() const;
   Vec2 pointerInWorld() const;
 };
 

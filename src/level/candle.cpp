@@ -4,6 +4,7 @@
 
 #include "level/level_catalog.h"
 #include "level/moments.h"
+#include "scores/result_score.h"
 #include "state/game_state.h"
 #include "state/saved_progress.h"
 
@@ -18,7 +19,8 @@ void Candle::onTriggerEnter(Collider& other) {
   if (CandleFire) CandleFire->setActive(true);
   if (gameObject().name == "CandleTitle") return;
   _Singleton& s = _Singleton::Instance();
-  if (!s.GameCleared && CandleFire) candleMoment(engine(), CandleFire->position());
+  const bool firstLight = !s.GameCleared;
+  if (firstLight && CandleFire) candleMoment(engine(), CandleFire->position());
   s.GameCleared = true;
   // A level number past the game's levels is never recorded as cleared.
   const bool known = s.currentLevel >= 1 && s.currentLevel <= _Singleton::kLastPlayedLevel;
@@ -36,6 +38,7 @@ void Candle::onTriggerEnter(Collider& other) {
   store.saveInt("currentLevel", s.currentLevel);
   store.saveBoolArray("TutorialOnce", s.TutorialOnce);
   store.saveInt("MaxLevelCleared", s.MaxLevelCleared);
+  if (firstLight) countResultAtClear();
 }
 
 void CandleFire::onStart() {

@@ -6,6 +6,7 @@
 #include "level/moments.h"
 #include "platform/services/ads.h"
 #include "platform/ui/widgets.h"
+#include "scores/result_score.h"
 #include "state/saved_progress.h"
 
 namespace wick {
@@ -37,6 +38,7 @@ void GameSystems::setReplayPulse(bool on) {
 }
 
 void GameSystems::onCreate() {
+  forgetClearedResult();
   _Singleton& s = _Singleton::Instance();
   // A new level scene holds no bomb yet, however the last one was left: home with
   // a bomb still counting down tears it down without counting it off.

@@ -360,6 +360,10 @@ void ScoreCountUp::onStart() {
   const bool inTable =
       s.currentLevel >= 0 && static_cast<size_t>(s.currentLevel) < s.playerMaxScoreRecord.size();
   previousBest = inTable ? intAt(s.playerMaxScoreRecord, s.currentLevel) : -1;
+  // The result was kept as the best when the candle lit: a new best is one over the best
+  // that stood before.
+  if (const ClearedResult* cleared = clearedResult(); cleared && cleared->level == s.currentLevel)
+    previousBest = cleared->bestBefore;
   newBest = false;
   shownValue = 0;
   target_ = from_ = 0;

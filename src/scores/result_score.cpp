@@ -1,5 +1,7 @@
 #include "scores/result_score.h"
 
+#include <optional>
+
 #include "platform/services/localization.h"
 #include "platform/ui/widgets.h"
 #include "state/game_state.h"
@@ -13,6 +15,44 @@ int32_t wholeInk(float ink) {
   if (!(ink > 0.0f)) return 0;
   if (ink > 1.0e6f) return 1000000;
   return static_cast<int32_t>(ink);
+}
+
+int32_t pointsFor(int32_t left, int32_t level) {
+  return left * level * 10;
+}
+
+namespace {
+std::optional<ClearedResult> lastCleared;
+}  // namespace
+
+const ClearedResult* clearedResult() {
+  return lastCleared ? &*lastCleared : nullptr;
+}
+
+void forgetClearedResult() {
+  lastCleared.reset();
+}
+
+void countResultAtClear() {
+  _Singleton& s = _Singleton::Instance();
+  s.BreakerSum = pointsFor(s.BreakerRemnants, s.currentLevel);
+  s.TimerBombSum = pointsFor(s.TimerBombRemnants, s.currentLevel);
+  s.PencilSum = pointsFor(wholeInk(s.PencilRemnants), s.currentLevel);
+  s.TotalSum = s.BreakerSum + s.TimerBombSum + s.PencilSum;
+  s.ResultScoreSum = s.TotalSum;
+  const int level = s.currentLevel;
+  lastCleared = ClearedResult{level, -1};
+  // Levels past the best-result table (61..80) keep no best result.
+  if (level < 0 || static_cast<size_t>(level) >= s.playerMaxScoreRecord.size()) return;
+  lastCleared->bestBefore = intAt(s.playerMaxScoreRecord, level);
+  if (lastCleared->bestBefore < s.ResultScoreSum) {
+    setIntAt(s.playerMaxScoreRecord, level, s.ResultScoreSum);
+    progressStore().saveIntArray("playerMaxScoreRecord", s.playerMaxScoreRecord);
+  }
+  int64_t sum = 0;
+  for (int32_t best : s.playerMaxScoreRecord) sum += best;
+  // The record holds a 32-bit sum; a damaged save wraps instead of overflowing.
+  s.playerMaxScoreSUMRecord = static_cast<int32_t>(sum);
 }
 
 std::string groupedScore(int64_t value) {
@@ -42,14 +82,14 @@ void ScoreLabels::onFrame() {
   if (job == "CurrentLevelLabel") {
     showText(std::to_string(v));
   } else if (job == "BreakerSumLabel") {
-    s.BreakerSum = s.BreakerRemnants * s.currentLevel * 10;
+    s.BreakerSum = pointsFor(s.BreakerRemnants, s.currentLevel);
     showText(std::to_string(s.BreakerSum));
   } else if (job == "TimerBombSumLabel") {
-    s.TimerBombSum = s.TimerBombRemnants * s.currentLevel * 10;
+    s.TimerBombSum = pointsFor(s.TimerBombRemnants, s.currentLevel);
     showText(std::to_string(s.TimerBombSum));
   } else if (job == "PencilSumLabel") {
     TempPencilRemnants = wholeInk(s.PencilRemnants);
-    s.PencilSum = TempPencilRemnants * s.currentLevel * 10;
+    s.PencilSum = pointsFor(TempPencilRemnants, s.currentLevel);
     showText(std::to_string(s.PencilSum));
   } else if (job == "TotalScore") {
     s.TotalSum = s.BreakerSum + s.TimerBombSum + s.PencilSum;

@@ -143,6 +143,62 @@ TEST_F(ToolTest, TimerBombConditions) {
   }
 }
 
+// A bomb that would reach into a moving body is refused as a drop onto a piece is (the
+// overlap alone would throw the two apart); beside it, touching it, or reaching into a
+// body at rest, it is dropped.
+TEST_F(ToolTest, ABombIsNotDroppedIntoAMovingBody) {
+  struct Case {
+    const char* what;
+    const char* body;  // Ball rises at 1 unit/s, Block rests on the floor, Spinner turns in place
+    float offset;      // release point left of the body's centre
+    bool drops;
+  };
+  // The ball's radius is 0.25, the block's and the spinner's half width 0.2 and 0.3, the
+  // bomb's radius 0.3: the release points below lie outside every body.
+  const Case cases[] = {
+      {"into the moving ball", "Ball", 0.3f, false},
+      {"touching the moving ball", "Ball", 0.54f, true},
+      {"just beside the moving ball", "Ball", 0.6f, true},
+      {"far from the moving ball", "Ball", 2.0f, true},
+      {"into the resting block", "Block", 0.25f, true},
+      {"beside the resting block", "Block", 0.55f, true},
+      {"into the turning block's sweep", "Spinner", 0.45f, false},
+      {"clear of the turning block", "Spinner", 0.9f, true},
+  };
+  for (const Case& c : cases) {
+    setUpField();
+    addPieces(R"({"pieces": [
+      {"name": "Ball", "kind": "loose", "shape": "circle", "radius": 0.25, "at": [0.9, 0.6]},
+      {"name": "Block", "kind": "loose", "shape": "box", "size": [0.4, 0.4], "at": [-1.2, -1.09]},
+      {"name": "Spinner", "kind": "loose", "shape": "box", "size": [0.6, 0.6], "at": [-0.4, 2.5]}]})");
+    auto* ball = engine.find("Ball")->getComponent<RigidBody>();
+    auto* spinner = engine.find("Spinner")->getComponent<RigidBody>();
+    ball->setGravityScale(0.0f);
+    spinner->setGravityScale(0.0f);
+    frames(40);  // the block settles on the floor
+    ball->setVelocity({0.0f, 1.0f});
+    spinner->setAngularVelocity(3.0f);
+    frames(2);
+    _Singleton& r = record();
+    r.currentMenu = Menu::TimerBomb;
+    r.TimerBombRemnants = 2;
+    r.BombsInScreen = 0;
+    GameObject* body = engine.find(c.body);
+    const uint32_t belowTheCatchArea = ~(1u << engine.layerIndex("Catch"));
+    ASSERT_EQ(engine.physicsBridge().colliderAt(body->position() - Vec2{c.offset, 0.0f},
+                                                belowTheCatchArea),
+              nullptr)
+        << c.what << ": the release point must lie outside the body";
+    press(body->position() - Vec2{c.offset, 0.0f});
+    // Released where the body is now: a moving one has gone on a little.
+    release(body->position() - Vec2{c.offset, 0.0f});
+    EXPECT_EQ(activeNamed(engine, "TimerBomb").size(), c.drops ? 1u : 0u) << c.what;
+    EXPECT_EQ(r.TimerBombRemnants, c.drops ? 1 : 2) << c.what;
+    EXPECT_EQ(r.BombsInScreen, c.drops ? 1 : 0) << c.what;
+    EXPECT_TRUE(catchArea()->activeSelf()) << c.what;
+  }
+}
+
 TEST_F(ToolTest, CatchAreaGoesDownOnAPressAndUpOnTheRelease) {
   _Singleton& r = record();
   r.currentMenu = Menu::Breaker;

@@ -108,6 +108,72 @@ TEST(PointQuery, MasksDisabledThingsAndEdgesAreSkipped) {
   EXPECT_EQ(world.queryPoint({5, 5}), std::nullopt);
 }
 
+// ---- Circle queries ----
+
+TEST(CircleQuery, FindsTheSolidCollidersACircleWouldReachIntoAndHowDeep) {
+  World world({0, 0});
+  const BodyId ground = makeBody(world, BodyType::Static);
+  ColliderDef boxDef;
+  boxDef.layer = 1;
+  const ColliderId box = world.addBox(ground, {0, 0}, {1, 1}, 0, boxDef);
+  const BodyId ball = makeBody(world, BodyType::Dynamic, {3, 0});
+  ColliderDef ballDef;
+  ballDef.layer = 2;
+  const ColliderId disc = world.addCircle(ball, {0, 0}, 0.5f, ballDef);
+  const BodyId line = makeBody(world, BodyType::Static);
+  const std::vector<Vec2> chain = {{-3, -2}, {3, -2}};
+  const ColliderId edge = world.addEdgeChain(line, chain, {});
+  world.addCircle(ground, {0, 3}, 0.5f, triggerDef());
+  world.setLayerCollision(3, 1, false);
+  // Polygons and edges carry the library's skin of 0.01 around their outline.
+  constexpr float kSkin = 0.01f;
+
+  struct Hit {
+    ColliderId collider;
+    float depth;
+  };
+  struct Case {
+    const char* what;
+    Vec2 centre;
+    float radius;
+    int layer;
+    std::vector<Hit> expected;  // deepest first
+  };
+  const Case cases[] = {
+      {"reaching into the box's side", {1.3f, 0}, 0.5f, 0, {{box, 0.2f + kSkin}}},
+      {"centre inside the box", {0, 0}, 0.5f, 0, {{box, 0.5f}}},
+      {"into the ball only", {2.2f, 0}, 0.5f, 0, {{disc, 0.2f}}},
+      {"into both, the ball deeper", {2.0f, 0}, 1.05f, 0, {{disc, 0.55f}, {box, 0.05f + kSkin}}},
+      {"onto the edge", {0, -2.3f}, 0.5f, 0, {{edge, 0.2f + kSkin}}},
+      {"just clear of the box", {1.6f, 0}, 0.5f, 0, {}},
+      {"a trigger never counts", {0, 3}, 0.5f, 0, {}},
+      {"a layer the box does not touch", {0, 0}, 0.5f, 3, {}},
+      {"far from everything", {10, 10}, 1.0f, 0, {}},
+      {"no radius", {0, 0}, 0.0f, 0, {}},
+      {"a negative radius", {0, 0}, -1.0f, 0, {}},
+      {"a radius that is no number", {0, 0}, kNaN, 0, {}},
+      {"an endless radius", {0, 0}, kInf, 0, {}},
+      {"a centre that is no number", {kNaN, 0}, 0.5f, 0, {}},
+      {"a layer below the first", {0, 0}, 0.5f, -1, {}},
+      {"a layer past the last", {0, 0}, 0.5f, kLayerCount, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<CircleOverlap> got = world.queryCircle(c.centre, c.radius, c.layer);
+    ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].collider, c.expected[i].collider) << c.what;
+      EXPECT_NEAR(got[i].depth, c.expected[i].depth, 2e-3f) << c.what;
+    }
+  }
+
+  // What is switched off is not there.
+  world.setColliderEnabled(box, false);
+  EXPECT_TRUE(world.queryCircle({0, 0}, 0.5f, 0).empty());
+  world.setColliderEnabled(box, true);
+  world.setEnabled(ball, false);
+  EXPECT_TRUE(world.queryCircle({2.2f, 0}, 0.5f, 0).empty());
+}
+
 // ---- Triggers ----
 
 struct EventCount {

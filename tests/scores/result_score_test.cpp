@@ -23,6 +23,18 @@ class LevelGame : public TitleGame {
     record().PencilRemnants = ink;
     record().GameCleared = true;
   }
+  // The level as its candle lights: the fire ball is put into the candle with the given
+  // leftovers, and the frames run until the candle has taken it.
+  void lightCandle(int level, int breakers, int bombs, float ink) {
+    record().currentLevel = level;
+    engine.loadSceneNow(kLevelScene);
+    frames(2);
+    record().BreakerRemnants = breakers;
+    record().TimerBombRemnants = bombs;
+    record().PencilRemnants = ink;
+    object("FireBall").setPosition(object("Candle").position());
+    for (int i = 0; i < 10 && !record().GameCleared; ++i) frames(1);
+  }
   // Frames until the menu shows, then `settled` more.
   // The text of a label of the menu (the HUD has labels of the same names).
   std::string menuText(const std::string& name) {
@@ -120,6 +132,56 @@ TEST(ResultScore, TheResultCountsUpAndANewBestIsMarked) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(mark->activeSelf(), c.marked);
     EXPECT_EQ(g.menuText("ResultScore"), "2,000") << "the settled result label is untouched";
+  }
+}
+
+// The result is counted and kept as the candle lights, so a run that ends before the menu
+// shows (a quit, the end of a headless run) loses nothing; the menu then shows that result
+// and marks a new best against the best that stood before.
+TEST(ResultScore, TheResultIsCountedAndKeptWhenTheCandleLights) {
+  struct Case {
+    int level;
+    int32_t best;  // stored before the attempt (levels past the table have none)
+    int32_t result;
+    int32_t kept;  // the level's best on disk at the clear
+    bool marked;
+  };
+  const Case cases[] = {
+      {5, 0, 2000, 2000, true},     {5, 1999, 2000, 2000, true},   {5, 2000, 2000, 2000, false},
+      {5, 5000, 2000, 5000, false}, {60, 100, 24000, 24000, true}, {65, 0, 26000, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << ", best " << c.best);
+    LevelGame g;
+    std::vector<int32_t> stored(61, 0);
+    if (c.level <= 60) stored[static_cast<size_t>(c.level)] = c.best;
+    stored[9] = 4444;  // another level's best, which the sum takes in
+    g.store().saveIntArray("playerMaxScoreRecord", stored);
+    g.record().playerMaxScoreRecord = stored;
+    g.lightCandle(c.level, 2, 1, 37.8f);
+    ASSERT_TRUE(g.record().GameCleared);
+    ASSERT_FALSE(g.shown("GameClearedMenu")) << "the menu shows only later";
+    EXPECT_EQ(g.record().ResultScoreSum, c.result);
+    EXPECT_EQ(g.record().TotalSum, c.result);
+    ASSERT_TRUE(g.store().flush(5000));
+    SaveStore onDisk = SaveStore::openForReading(g.dir.path(), [](const std::string&) {});
+    const auto kept = onDisk.loadIntArray("playerMaxScoreRecord");
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 61u);
+    if (c.kept >= 0) {
+      EXPECT_EQ((*kept)[static_cast<size_t>(c.level)], c.kept);
+      EXPECT_EQ(g.record().playerMaxScoreSUMRecord, c.kept + 4444);
+    } else {
+      EXPECT_EQ(*kept, stored) << "a level past the table keeps no best";
+    }
+
+    g.showMenu(0);
+    g.frames(120);  // the count has arrived
+    GameObject* mark = g.object("GameClearedMenu").findInChildren("NewBestMark");
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->activeSelf(), c.marked);
+    EXPECT_EQ(g.menuText("ResultScore"), groupedScore(c.result));
+    EXPECT_EQ(g.menuText("MaxScore Label"), groupedScore(c.kept >= 0 ? c.kept : c.result));
   }
 }
 

@@ -153,6 +153,13 @@ GameObject* ObjectPool::takeFrom(Entry& e, Vec2 position, float rotation, bool g
   return item;
 }
 
+const GameObject* ObjectPool::templateOf(const std::string& name) const {
+  for (const auto& e : entries_) {
+    if (e.name == name) return e.source.get();
+  }
+  return nullptr;
+}
+
 GameObject* ObjectPool::take(const std::string& name, Vec2 position, float rotation) {
   for (auto& e : entries_) {
     if (e.name == name) return takeFrom(e, position, rotation);

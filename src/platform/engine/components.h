@@ -166,6 +166,8 @@ class ObjectPool : public Component {
   // simply show fewer pieces).
   GameObject* takeIfFree(const std::string& name, Vec2 position, float rotation);
   void giveBack(GameObject& item);
+  // The template registered under that name (what every copy is made from), or null.
+  const GameObject* templateOf(const std::string& name) const;
   // Copies made after warm-up because the pool ran dry.
   int extraCopies() const { return extra_; }
   // The pool on the active object of that name.

@@ -571,6 +571,17 @@ void PhysicsBridge::deliver(const physics::TriggerEvent& e) {
   if (otherObj != trigObj) send(otherObj, e.triggerUser);
 }
 
+std::vector<std::pair<Collider*, float>> PhysicsBridge::collidersOverlapping(Vec2 centre,
+                                                                             float radius,
+                                                                             int layer) const {
+  std::vector<std::pair<Collider*, float>> out;
+  for (const physics::CircleOverlap& o :
+       world_->queryCircle(wick::toPhysics(centre), radius, layer)) {
+    if (Collider* c = colliderBySerial(world_->user(o.collider))) out.emplace_back(c, o.depth);
+  }
+  return out;
+}
+
 Collider* PhysicsBridge::colliderAt(Vec2 p, uint32_t layerMask) const {
   auto id = world_->queryPoint(wick::toPhysics(p), layerMask);
   if (!id) return nullptr;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -277,6 +278,10 @@ class PhysicsBridge {
   void fixedStep(float dt);
   // The one collider at a world point on the masked layers, or null.
   Collider* colliderAt(Vec2 world, uint32_t layerMask = 0xffffffffu) const;
+  // The solid colliders a circle on that layer would overlap there (deepest first), each
+  // with the depth the circle would reach into it.
+  std::vector<std::pair<Collider*, float>> collidersOverlapping(Vec2 centre, float radius,
+                                                                int layer) const;
   Collider* colliderBySerial(uint64_t serial) const;
   // Wall-clock seconds spent inside world steps so far (benchmarks split the
   // engine's own work from the physics with it).

@@ -1,5 +1,6 @@
 #include "platform/physics/world.h"
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -839,6 +840,61 @@ struct World::Impl {
     return hits;
   }
 
+  struct CircleHit {
+    std::uint32_t index;
+    float depth;
+    std::uint64_t serial;
+  };
+
+  std::vector<CircleHit> circleHits(Vec2 centre, float radius, int layer) const {
+    std::vector<CircleHit> hits;
+    if (!isFinite(centre) || !(radius > 0.0f) || !(radius <= kMaxShapeCoordinate) || layer < 0 ||
+        layer >= kLayerCount)
+      return hits;
+    b2CircleShape point;  // the centre alone: distances are measured from it
+    point.m_radius = 0.0f;
+    point.m_p = toB2(centre);
+    b2AABB box;
+    box.lowerBound = {centre.x - radius, centre.y - radius};
+    box.upperBound = {centre.x + radius, centre.y + radius};
+    b2Transform identity;
+    identity.SetIdentity();
+    QueryCallback query([&](b2Fixture* f) {
+      const std::uint32_t ci = colliderIndex(f);
+      const ColliderSlot& c = colliders[ci];
+      if (!c.enabled || c.def.trigger || (layerMatrix[layer] >> c.def.layer & 1u) == 0) return true;
+      const b2Shape* shape = f->GetShape();
+      float depth = -1.0f;
+      for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+        b2DistanceInput in;
+        in.proxyA.Set(&point, 0);
+        in.proxyB.Set(shape, child);
+        in.transformA = identity;
+        in.transformB = f->GetBody()->GetTransform();
+        in.useRadii = true;
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput out;
+        b2Distance(&out, &cache, &in);
+        depth = std::max(depth, radius - out.distance);
+      }
+      if (!(depth > 0.0f)) return true;
+      for (CircleHit& h : hits) {
+        if (h.index == ci) {
+          h.depth = std::max(h.depth, depth);
+          return true;
+        }
+      }
+      hits.push_back({ci, depth, c.serial});
+      return true;
+    });
+    world->QueryAABB(&query, box);
+    std::sort(hits.begin(), hits.end(), [](const CircleHit& a, const CircleHit& b) {
+      return a.depth > b.depth || (a.depth == b.depth && a.serial > b.serial);
+    });
+    return hits;
+  }
+
   // ---- Triggers ----
 
   void addOverlap(std::vector<Overlap>& out, std::uint32_t trigger, std::uint32_t other) const {
@@ -1574,6 +1630,13 @@ std::optional<ColliderId> World::queryPoint(Vec2 p, std::uint32_t layerMask) con
 std::vector<ColliderId> World::queryAll(Vec2 p, std::uint32_t layerMask) const {
   std::vector<ColliderId> out;
   for (const auto& h : impl_->hitsAt(p, layerMask)) out.push_back(impl_->idOf(h.index));
+  return out;
+}
+
+std::vector<CircleOverlap> World::queryCircle(Vec2 centre, float radius, int layer) const {
+  std::vector<CircleOverlap> out;
+  for (const auto& h : impl_->circleHits(centre, radius, layer))
+    out.push_back({impl_->idOf(h.index), h.depth});
   return out;
 }
 

@@ -81,6 +81,12 @@ struct ColliderDef {
   PathForm pathForm = PathForm::Auto;  // how polygon paths of this collider are cut
 };
 
+// A collider a circle would overlap, and by how much.
+struct CircleOverlap {
+  ColliderId collider;
+  float depth = 0.0f;  // the circle's radius less its centre's distance to the collider
+};
+
 // Stage of an overlap between a trigger collider and another collider.
 enum class TriggerPhase { Enter, Stay, Exit };
 
@@ -265,6 +271,11 @@ class World {
   std::optional<ColliderId> queryPoint(Vec2 p, std::uint32_t layerMask = 0xffffffffu) const;
   // Every collider at p, in the order queryPoint() ranks them (best first).
   std::vector<ColliderId> queryAll(Vec2 p, std::uint32_t layerMask = 0xffffffffu) const;
+  // Every solid collider that a circle of this radius on `layer` would collide with and
+  // overlap there, with how deep the circle would reach into it (the most over its pieces;
+  // at least `radius` when the centre lies inside). Triggers, disabled colliders and
+  // disabled bodies never count; ranked deepest first, then most recently created.
+  std::vector<CircleOverlap> queryCircle(Vec2 centre, float radius, int layer) const;
 
   // ---- Stepping ----
 
