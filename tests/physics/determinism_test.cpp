@@ -85,6 +85,25 @@ Scene buildScene(World& world) {
   return {world.createTargetJoint(pointer, {0, 10}, 50, 0.7f, 1000 * 9.81f)};
 }
 
+// Steps two worlds side by side with the pointer led along the same path, and says at which
+// step (if any) their states or trigger events first differ. Counts the events seen.
+::testing::AssertionResult playInStep(World& a, const Scene& sa, World& b, const Scene& sb,
+                                      int steps, std::size_t* events = nullptr) {
+  for (int i = 0; i < steps; ++i) {
+    const Vec2 target{3 * std::sin(0.01f * i), 10 + std::cos(0.013f * i)};
+    a.setTarget(sa.pointer, target);
+    b.setTarget(sb.pointer, target);
+    a.step(kFixedStep);
+    b.step(kFixedStep);
+    if (a.stateHash() != b.stateHash())
+      return ::testing::AssertionFailure() << "states differ at step " << i;
+    if (a.triggerEvents().size() != b.triggerEvents().size())
+      return ::testing::AssertionFailure() << "trigger events differ at step " << i;
+    if (events) *events += a.triggerEvents().size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(Determinism, TwoWorldsRunTwoThousandStepsBitForBitAlike) {
   World a;
   World b;
@@ -94,16 +113,7 @@ TEST(Determinism, TwoWorldsRunTwoThousandStepsBitForBitAlike) {
   const std::uint64_t start = a.stateHash();
   ASSERT_EQ(start, b.stateHash());
   std::size_t events = 0;
-  for (int i = 0; i < 2000; ++i) {
-    const Vec2 target{3 * std::sin(0.01f * i), 10 + std::cos(0.013f * i)};
-    a.setTarget(sa.pointer, target);
-    b.setTarget(sb.pointer, target);
-    a.step(kFixedStep);
-    b.step(kFixedStep);
-    ASSERT_EQ(a.stateHash(), b.stateHash()) << "step " << i;
-    ASSERT_EQ(a.triggerEvents().size(), b.triggerEvents().size()) << "step " << i;
-    events += a.triggerEvents().size();
-  }
+  ASSERT_TRUE(playInStep(a, sa, b, sb, 2000, &events));
   EXPECT_NE(a.stateHash(), start);
   EXPECT_GT(events, 0u);
 }
@@ -144,15 +154,7 @@ TEST(Determinism, AWorldStartedAfreshPlaysAsANewOne) {
   for (BodyId id : before) EXPECT_FALSE(used.alive(id));
   EXPECT_FALSE(used.layersCollide(2, 3));
   ASSERT_EQ(used.stateHash(), fresh.stateHash());
-  for (int i = 0; i < 1000; ++i) {
-    const Vec2 target{3 * std::sin(0.01f * i), 10 + std::cos(0.013f * i)};
-    fresh.setTarget(sf.pointer, target);
-    used.setTarget(su.pointer, target);
-    fresh.step(kFixedStep);
-    used.step(kFixedStep);
-    ASSERT_EQ(used.stateHash(), fresh.stateHash()) << "step " << i;
-    ASSERT_EQ(used.triggerEvents().size(), fresh.triggerEvents().size()) << "step " << i;
-  }
+  ASSERT_TRUE(playInStep(fresh, sf, used, su, 1000));
 }
 
 }  // namespace

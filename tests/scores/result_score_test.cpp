@@ -14,24 +14,23 @@ namespace {
 // A level scene whose candle has just been lit with the given leftovers.
 class LevelGame : public TitleGame {
  public:
-  void clear(int level, int breakers, int bombs, float ink) {
+  // The level loaded, with the given leftovers in the record.
+  void play(int level, int breakers, int bombs, float ink) {
     record().currentLevel = level;
     engine.loadSceneNow(kLevelScene);
     frames(2);
     record().BreakerRemnants = breakers;
     record().TimerBombRemnants = bombs;
     record().PencilRemnants = ink;
+  }
+  void clear(int level, int breakers, int bombs, float ink) {
+    play(level, breakers, bombs, ink);
     record().GameCleared = true;
   }
   // The level as its candle lights: the fire ball is put into the candle with the given
   // leftovers, and the frames run until the candle has taken it.
   void lightCandle(int level, int breakers, int bombs, float ink) {
-    record().currentLevel = level;
-    engine.loadSceneNow(kLevelScene);
-    frames(2);
-    record().BreakerRemnants = breakers;
-    record().TimerBombRemnants = bombs;
-    record().PencilRemnants = ink;
+    play(level, breakers, bombs, ink);
     object("FireBall").setPosition(object("Candle").position());
     for (int i = 0; i < 10 && !record().GameCleared; ++i) frames(1);
   }
